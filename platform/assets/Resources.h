@@ -1,0 +1,75 @@
+#pragma once
+// Resource roots and loading by resource path. A path like "Levels/Level_1" names the file
+// "<root>/Levels/Level_1.json" in the first root that has it; extra roots (--resources) are
+// searched before the game's own resources/. JSON may carry // and /* */ comments.
+//
+// A file is either a data asset, {"type": "<registered DataAsset type>", ...fields}, or a prefab,
+// {"type": "Prefab", "root": {object}}. Objects are written as
+//   {"name": "Player", "id": 1, "tag": "Player", "layer": "Default", "active": true,
+//    "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1],
+//    "components": [{"type": "Rigidbody", "id": 2, "mass": 1.0, "target": {"ref": 3}}],
+//    "children": [ ...objects... ]}
+// and a nested prefab instance stores only what it changes:
+//   {"prefab": "Prefabs/Enemy", "id": 7, "name": "Enemy (1)", "position": [4,0,2],
+//    "overrides": {"Body/Gun": {"GunModel": {"damage": 5}}, "": {"active": false}}}
+// References: {"ref": id} (an object or component of the same file; add "child": "A/B" and/or
+// "component": "Type" to reach into it), {"asset": "Path"} (a data asset or a prefab's template),
+// {"path": "/Root/Child"} (a scene object).
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/DataAsset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+class World;
+
+class Resources {
+public:
+    explicit Resources(World& world);
+    ~Resources();
+
+    // Roots are searched from the most recently added.
+    void addRoot(std::filesystem::path dir);
+    const std::vector<std::filesystem::path>& roots() const { return roots_; }
+    std::optional<std::filesystem::path> locate(std::string_view resourcePath) const;
+
+    // Parses a resource's JSON (comments allowed). A file that is missing or does not parse is
+    // logged once with its name and the problem.
+    std::optional<Json> readJson(std::string_view resourcePath) const;
+    static std::optional<Json> parseFile(const std::filesystem::path& file);
+
+    // A data asset or a prefab template by path; null (once logged) when missing or broken.
+    Object* load(std::string_view resourcePath);
+    template <class T>
+    T* load(std::string_view resourcePath) {
+        return dynamic_cast<T*>(load(resourcePath));
+    }
+    GameObject* loadPrefab(std::string_view resourcePath);
+
+    // Builds an object tree from JSON, either as a template or into the active scene.
+    // The built tree gets its creation callbacks only when `intoScene` is set.
+    GameObject* buildObject(const Json& j, const std::string& file, bool intoScene,
+                            Transform* parent = nullptr);
+    // Builds every object of a scene file's "objects" list into the active scene.
+    std::vector<GameObject*> buildSceneObjects(const Json& sceneJson, const std::string& file);
+
+    static Resources& get();
+
+private:
+    struct Impl;
+    World& world_;
+    std::vector<std::filesystem::path> roots_;
+    std::unordered_map<std::string, Object*> cache_;
+    std::vector<std::unique_ptr<Object>> owned_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+// A multicast event. Handlers are subscribed with their subscriber, so that one handler can be
+// removed again and a handler whose subscriber is gone is dropped, never called.
+//
+//   OnDied.subscribe(*this, &LevelManager::onEnemyDied);
+//   OnDied.unsubscribe(*this, &LevelManager::onEnemyDied);
+//   OnDied.invoke();
+#include <array>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace platform {
+
+template <class... Args>
+class Event {
+public:
+    using Key = std::array<unsigned char, 16>;
+
+    template <class T>
+    void subscribe(T& subscriber, void (T::*handler)(Args...)) {
+        handlers_.push_back({subscriber.id(), keyOf(handler), [obj = &subscriber, handler](Args... a) {
+                                 (obj->*handler)(a...);
+                             }});
+    }
+    template <class T>
+    void unsubscribe(T& subscriber, void (T::*handler)(Args...)) {
+        remove(subscriber.id(), keyOf(handler));
+    }
+
+    // A free handler tied to a subscriber's lifetime; `key` tells handlers of one subscriber apart.
+    void subscribe(const Object& subscriber, int key, std::function<void(Args...)> fn) {
+        handlers_.push_back({subscriber.id(), intKey(key), std::move(fn)});
+    }
+    void unsubscribe(const Object& subscriber, int key) { remove(subscriber.id(), intKey(key)); }
+    // A handler with no subscriber: lives until clear().
+    void subscribe(std::function<void(Args...)> fn) { handlers_.push_back({{}, {}, std::move(fn)}); }
+
+    void unsubscribeAll(const Object& subscriber) {
+        std::erase_if(handlers_, [&](const Entry& e) { return e.subscriber == subscriber.id(); });
+    }
+    void clear() { handlers_.clear(); }
+    bool empty() const { return handlers_.empty(); }
+    size_t size() const { return handlers_.size(); }
+
+    // Handlers added while invoking wait for the next invoke; removed ones are skipped.
+    void invoke(Args... args) {
+        const size_t count = handlers_.size();
+        ++depth_;
+        for (size_t i = 0; i < count && i < handlers_.size(); ++i) {
+            Entry& e = handlers_[i];
+            if (e.removed) continue;
+            if (e.subscriber && !Object::find(e.subscriber)) {
+                e.removed = true;
+                continue;
+            }
+            auto fn = e.fn;  // the handler may unsubscribe itself
+            fn(args...);
+        }
+        if (--depth_ == 0) std::erase_if(handlers_, [](const Entry& e) { return e.removed; });
+    }
+    void operator()(Args... args) { invoke(args...); }
+
+private:
+    struct Entry {
+        ObjectId subscriber;
+        Key key;
+        std::function<void(Args...)> fn;
+        bool removed = false;
+    };
+    template <class M>
+    static Key keyOf(M m) {
+        static_assert(sizeof(M) <= sizeof(Key));
+        Key k{};
+        std::memcpy(k.data(), &m, sizeof(M));
+        return k;
+    }
+    static Key intKey(int v) {
+        Key k{};
+        k[15] = 1;  // never equal to a member-function key of the same bytes
+        std::memcpy(k.data(), &v, sizeof v);
+        return k;
+    }
+    void remove(ObjectId subscriber, const Key& key) {
+        for (auto& e : handlers_)
+            if (!e.removed && e.subscriber == subscriber && e.key == key) {
+                e.removed = true;
+                break;
+            }
+        if (depth_ == 0) std::erase_if(handlers_, [](const Entry& e) { return e.removed; });
+    }
+
+    std::vector<Entry> handlers_;
+    int depth_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#pragma once
+// The engine's world: objects and scenes, the frame loop, time, routines and the subsystems.
+// One world is current at a time (tests create and tear down their own).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Subsystem.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+struct RoutineState;
+class RoutineScheduler;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static World* currentOrNull();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+
+    // ---- Objects ----
+    // A new active object at the root of the active scene (or under `parent`).
+    GameObject& createObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // A template object: outside every scene, never updated, source of instantiate().
+    GameObject& createTemplate(std::string name = "GameObject");
+
+    // Copies the tree of `original`: fresh components whose serialised fields are copied,
+    // references inside the tree redirected to the copies, references outside kept.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    template <class T>
+    T& instantiate(const T& component, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+        GameObject& copy = instantiate(component.gameObject(), position, rotation, parent);
+        return static_cast<T&>(*matchingComponent(component, copy));
+    }
+    template <class T>
+    T& instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false) {
+        GameObject& copy = instantiate(component.gameObject(), parent, worldPositionStays);
+        return static_cast<T&>(*matchingComponent(component, copy));
+    }
+
+    // Destroys a GameObject (with its children) or a component at the end of the frame, or
+    // after `delay` scaled seconds. Until then it stays readable.
+    void destroy(Object& object, float delay = 0);
+    void destroy(GameObject* object, float delay = 0) {
+        if (object) destroy(*object, delay);
+    }
+    void destroyImmediate(Object& object);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // ---- Finding ----
+    // "/Root/Child" is a path from a scene root; a plain name finds the first active object.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllByName(std::string_view name) const;
+    std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
+    template <class T>
+    T* findObjectOfType() const {
+        auto v = findComponents(T::type());
+        return v.empty() ? nullptr : static_cast<T*>(v.front());
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : findComponents(T::type(), includeInactive)) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    // Every object of the loaded scenes, depth first, in root order (active or not).
+    void forEachObject(const std::function<void(GameObject&)>& f) const;
+
+    // ---- Scenes ----
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Replaces the active scene by a new empty one; everything not marked to survive goes.
+    Scene& beginScene(std::string name, int buildIndex);
+
+    // ---- Subsystems and services ----
+    template <class T>
+    T& addSubsystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        subsystems_.push_back(s.get());
+        services_[typeid(T)] = std::shared_ptr<void>(std::move(s));
+        return ref;
+    }
+    // A service is any long-lived engine object reached by type (the settings store, say).
+    template <class T>
+    T& addService(std::shared_ptr<T> s) {
+        T& ref = *s;
+        services_[typeid(T)] = std::move(s);
+        return ref;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& require() const;  // logs and throws when the service is missing
+
+    // ---- The frame ----
+    // Runs one whole frame with `realDelta` seconds of real time since the last one.
+    void frame(float realDelta);
+    // Runs `count` frames of `realDelta` each (headless and tests).
+    void step(int count, float realDelta = 1.0f / 60.0f);
+
+    // Calls `fn` on the main loop once `seconds` of real time have passed.
+    void invokeRealtime(float seconds, std::function<void()> fn);
+
+    // Calls a game callback, logging an exception with the object's name instead of stopping.
+    template <class F>
+    void guarded(const Object& who, std::string_view what, F&& f);
+
+    RoutineScheduler& routines() { return *routines_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void registerComponent(Component& c);
+    void componentAttached(Component& c);
+    void awakeTree(GameObject& root);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void runPendingStarts();
+    void runFixedSteps();
+    void runPass(void (Component::*callback)());
+    void flushDestroyed();
+    void destroyNow(GameObject& o);
+    void destroyComponentNow(Component& c);
+    void removeRoot(GameObject& o);
+    void addRoot(GameObject& o);
+    Component* matchingComponent(const Component& original, GameObject& copy) const;
+
+    Time time_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<GameObject>> objects_;    // scene objects and templates
+    std::vector<Component*> live_;                       // in creation order; null when gone
+    std::vector<Component*> pendingStart_;
+    struct PendingDestroy {
+        ObjectId id;
+        double at;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    struct RealtimeCall {
+        double at;
+        std::function<void()> fn;
+    };
+    std::vector<RealtimeCall> realtimeCalls_;
+    std::vector<Subsystem*> subsystems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    int passDepth_ = 0;
+    World* previous_ = nullptr;
+};
+
+}  // namespace platform
+
+#include "platform/core/Log.h"
+
+namespace platform {
+template <class F>
+void World::guarded(const Object& who, std::string_view what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logf("Exception in {} of {}: {}", what, who.displayName(), e.what());
+    } catch (...) {
+        logf("Exception in {} of {}", what, who.displayName());
+    }
+}
+template <class T>
+T& World::require() const {
+    if (T* s = service<T>()) return *s;
+    logf("Missing engine service {}", typeid(T).name());
+    throw std::runtime_error("missing service");
+}
+}  // namespace platform
