@@ -2,6 +2,7 @@
 // The base of every component. The engine calls these at fixed moments (see World::frame):
 // awake on creation, onEnable / onDisable, start before the first frame, fixedUpdate each physics
 // step, update each frame, lateUpdate after every update, onDestroy at destruction.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,7 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool queuedForStart_ = false;
+    size_t liveIndex_ = SIZE_MAX;  // place in the world's update list
 };
 
 }  // namespace platform

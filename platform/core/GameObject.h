@@ -115,6 +115,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool constructing_ = false;  // being built by instantiate / loading: no callbacks yet
+    size_t storeIndex_ = 0;      // place in the world's object list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

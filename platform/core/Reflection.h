@@ -146,6 +146,9 @@ public:
     }
 };
 
+// How asset references are resolved (the resource loader installs this at start).
+void setAssetResolver(std::function<Object*(std::string_view path, const TypeInfo& expected)> resolver);
+
 // Reads every field present in `j` into `owner`, reporting unknown members.
 void readFields(const TypeInfo& type, void* owner, const Json& j, LoadContext& ctx);
 Json writeFields(const TypeInfo& type, const void* owner, SaveContext& ctx);

@@ -19,7 +19,7 @@ public:
     void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
-    Vec3 localEulerAngles() const { return eulerAngles(localRotation_); }
+    Vec3 localEulerAngles() const { return platform::eulerAngles(localRotation_); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(euler(e)); }
 
     Vec3 position() const;

@@ -96,24 +96,27 @@ public:
     Scene& beginScene(std::string name, int buildIndex);
 
     // ---- Subsystems and services ----
+    // Subsystems take part in the frame in the order they were added; they and services go in
+    // the reverse order, after every object.
     template <class T>
     T& addSubsystem(std::unique_ptr<T> s) {
         T& ref = *s;
         subsystems_.push_back(s.get());
-        services_[typeid(T)] = std::shared_ptr<void>(std::move(s));
+        addService(std::shared_ptr<T>(std::move(s)));
         return ref;
     }
     // A service is any long-lived engine object reached by type (the settings store, say).
     template <class T>
     T& addService(std::shared_ptr<T> s) {
         T& ref = *s;
-        services_[typeid(T)] = std::move(s);
+        services_[typeid(T)] = s.get();
+        owned_.push_back(std::move(s));
         return ref;
     }
     template <class T>
     T* service() const {
         auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
     template <class T>
     T& require() const;  // logs and throws when the service is missing
@@ -145,19 +148,26 @@ private:
     void deactivateComponent(Component& c);
     void runPendingStarts();
     void runFixedSteps();
-    void runPass(void (Component::*callback)());
+    void runPass(void (Component::*callback)(), std::string_view name);
     void flushDestroyed();
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
     void removeRoot(GameObject& o);
     void addRoot(GameObject& o);
+    void setActiveInTree(GameObject& o, bool parentActive);
+    GameObject& newObject(std::string name, Scene* scene);
+    GameObject& cloneTree(const GameObject& original, std::vector<std::pair<ObjectId, ObjectId>>& map);
+    GameObject& copyTree(const GameObject& original, Transform* parent);
+    void finishCopy(GameObject& root);
     Component* matchingComponent(const Component& original, GameObject& copy) const;
+    void compactLive();
 
     Time time_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<std::unique_ptr<GameObject>> objects_;    // scene objects and templates
-    std::vector<Component*> live_;                       // in creation order; null when gone
+    std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates, any order
+    std::vector<Component*> live_;                     // in creation order; null when gone
+    bool liveHasGaps_ = false;
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
         ObjectId id;
@@ -170,7 +180,8 @@ private:
     };
     std::vector<RealtimeCall> realtimeCalls_;
     std::vector<Subsystem*> subsystems_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::shared_ptr<void>> owned_;
     std::unique_ptr<RoutineScheduler> routines_;
     int passDepth_ = 0;
     World* previous_ = nullptr;

@@ -1,0 +1,185 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+const TypeInfo& Transform::type() {
+    static const TypeInfo info = makeType<Transform, Component>(
+        "Transform", {
+                         property("localPosition", &Transform::localPosition, &Transform::setLocalPosition),
+                         property("localRotation", &Transform::localRotation, &Transform::setLocalRotation),
+                         property("localScale", &Transform::localScale, &Transform::setLocalScale),
+                         property("position", &Transform::position, &Transform::setPosition),
+                         property("rotation", &Transform::eulerAngles, &Transform::setEulerAngles),
+                     });
+    return info;
+}
+
+void Transform::markDirty() {
+    ++ownVersion_;
+    if (dirty_) return;  // descendants are already dirty
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
+}
+
+uint64_t Transform::version() const {
+    uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v += t->ownVersion_;
+    return v;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    dirty_ = false;
+    markDirty();
+}
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = q;
+    dirty_ = false;
+    markDirty();
+}
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    dirty_ = false;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        const Mat4 local = trs(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+
+void Transform::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = quatMul(t->localRotation_, q);
+    return q;
+}
+
+void Transform::setRotation(Quat q) {
+    setLocalRotation(parent_ ? quatMul(inverse(parent_->rotation()), q) : q);
+}
+
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+    return s;
+}
+
+Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
+Vec3 Transform::transformDirection(Vec3 d) const { return platform::rotate(rotation(), d); }
+Vec3 Transform::inverseTransformDirection(Vec3 d) const {
+    return platform::rotate(inverse(rotation()), d);
+}
+Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0)); }
+
+void Transform::rotate(Vec3 eulerDegrees) { setLocalRotation(quatMul(localRotation_, euler(eulerDegrees))); }
+
+void Transform::lookAt(Vec3 worldPoint, Vec3 up) { setRotation(lookRotation(worldPoint - position(), up)); }
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+void Transform::detachFromParent() {
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && parent->isChildOf(*this)) {
+        logf("Cannot parent {} under its own descendant {}", gameObject().name(), parent->gameObject().name());
+        return;
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    World& w = world();
+    if (!parent_) w.removeRoot(gameObject());
+    detachFromParent();
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+    else w.addRoot(gameObject());
+    if (worldPositionStays) {
+        localPosition_ = parent ? parent->inverseTransformPoint(worldPos) : worldPos;
+        localRotation_ = parent ? quatMul(inverse(parent->rotation()), worldRot) : worldRot;
+        const Vec3 ps = parent ? parent->lossyScale() : Vec3(1);
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0};
+    }
+    dirty_ = false;
+    markDirty();
+    GameObject& o = gameObject();
+    if (!o.isTemplate() && !o.constructing_)
+        w.setActiveInTree(o, parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+int Transform::siblingIndex() const {
+    if (parent_) {
+        const auto& list = parent_->children_;
+        return int(std::find(list.begin(), list.end(), this) - list.begin());
+    }
+    const Scene* s = gameObject().scene();
+    if (!s) return 0;
+    return int(std::find(s->roots().begin(), s->roots().end(), &gameObject()) - s->roots().begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& list = parent_->children_;
+    std::erase(list, this);
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(parent_ ? int(parent_->children_.size()) : 0); }
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty() && t) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_)
+            if (c->gameObject().name() == name) {
+                next = c;
+                break;
+            }
+        t = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(t);
+}
+
+}  // namespace platform

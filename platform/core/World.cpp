@@ -1,0 +1,556 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/RoutineScheduler.h"
+
+namespace platform {
+namespace {
+World* g_current = nullptr;
+
+// Maps ids of the original tree to the copies while cloning.
+class TreeRemap final : public CloneContext {
+public:
+    explicit TreeRemap(const std::vector<std::pair<ObjectId, ObjectId>>& map) : map_(map) {}
+    ObjectId remap(ObjectId original) const override {
+        for (const auto& [from, to] : map_)
+            if (from == original) return to;
+        return original;
+    }
+
+private:
+    const std::vector<std::pair<ObjectId, ObjectId>>& map_;
+};
+}  // namespace
+
+World::World()
+    : active_(std::make_unique<Scene>("Untitled", -1)),
+      persistent_(std::make_unique<Scene>("Persistent", -1)),
+      routines_(std::make_unique<RoutineScheduler>(*this)),
+      previous_(g_current) {
+    g_current = this;
+}
+
+World::~World() {
+    // Objects first (their onDestroy may still talk to subsystems), then routines, then the
+    // subsystems and services in the reverse order they came.
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        while (!s->roots_.empty()) destroyNow(*s->roots_.back());
+    }
+    objects_.clear();
+    routines_.reset();
+    while (!owned_.empty()) owned_.pop_back();
+    g_current = previous_;
+}
+
+World& World::current() {
+    if (!g_current) throw std::logic_error("no engine world exists");
+    return *g_current;
+}
+World* World::currentOrNull() { return g_current; }
+
+// ---- Objects ----
+
+GameObject& World::newObject(std::string name, Scene* scene) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), scene));
+    GameObject& o = *owned;
+    o.storeIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    return o;
+}
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    GameObject& o = newObject(std::move(name), active_.get());
+    o.constructing_ = true;
+    o.addComponent<Transform>();
+    if (parent) {
+        o.scene_ = parent->gameObject().scene_;
+        o.transform_->parent_ = parent;
+        parent->children_.push_back(o.transform_);
+    } else {
+        addRoot(o);
+    }
+    o.constructing_ = false;
+    o.activeInHierarchy_ = parent ? parent->gameObject().activeInHierarchy() : true;
+    return o;
+}
+
+GameObject& World::createTemplate(std::string name) {
+    GameObject& o = newObject(std::move(name), nullptr);
+    o.addComponent<Transform>();
+    return o;
+}
+
+void World::addRoot(GameObject& o) {
+    if (o.scene_) o.scene_->roots_.push_back(&o);
+}
+
+void World::removeRoot(GameObject& o) {
+    if (o.scene_) std::erase(o.scene_->roots_, &o);
+}
+
+void World::componentAttached(Component& c) {
+    GameObject& o = c.gameObject();
+    if (o.isTemplate()) return;
+    registerComponent(c);
+    if (o.constructing_ || !o.activeInHierarchy()) return;
+    activateComponent(c);
+}
+
+void World::registerComponent(Component& c) {
+    c.liveIndex_ = live_.size();
+    live_.push_back(&c);
+}
+
+// Awake (once), then onEnable and a place in the start queue when the component is enabled.
+void World::activateComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(c, "awake", [&] { c.awake(); });
+        if (!Object::find(c.id()) || c.destroyPending_ || !c.gameObject().activeInHierarchy()) return;
+    }
+    if (!c.enabled_ || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+    if (!c.started_ && !c.queuedForStart_) {
+        c.queuedForStart_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void World::deactivateComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void World::setActiveInTree(GameObject& o, bool parentActive) {
+    const bool now = parentActive && o.activeSelf_;
+    if (now != o.activeInHierarchy_) {
+        o.activeInHierarchy_ = now;
+        // Copy: callbacks may add components to this object.
+        std::vector<Component*> comps;
+        for (auto& c : o.components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (c->destroyPending_) continue;
+            if (now) {
+                activateComponent(*c);
+            } else {
+                deactivateComponent(*c);
+                routines_->stopAllOf(c->id());
+            }
+            if (o.activeInHierarchy_ != now) return;  // a callback switched it back
+        }
+    }
+    std::vector<Transform*> children = o.transform_->children_;
+    for (Transform* child : children) setActiveInTree(child->gameObject(), o.activeInHierarchy_);
+}
+
+void World::awakeTree(GameObject& root) {
+    root.visit(true, [&](const GameObject& co) {
+        auto& o = const_cast<GameObject&>(co);
+        o.constructing_ = false;
+        return true;
+    });
+    std::vector<GameObject*> order;
+    root.visit(false, [&](const GameObject& o) {
+        order.push_back(const_cast<GameObject*>(&o));
+        return true;
+    });
+    for (GameObject* o : order) {
+        std::vector<Component*> comps;
+        for (auto& c : o->components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (o->activeInHierarchy_ && !c->destroyPending_) activateComponent(*c);
+    }
+}
+
+GameObject& World::cloneTree(const GameObject& original,
+                             std::vector<std::pair<ObjectId, ObjectId>>& map) {
+    GameObject& copy = newObject(original.name_, active_.get());
+    copy.constructing_ = true;
+    copy.tag_ = original.tag_;
+    copy.layer_ = original.layer_;
+    copy.activeSelf_ = original.activeSelf_;
+    map.emplace_back(original.id(), copy.id());
+    for (const auto& c : original.components_) {
+        if (c->destroyPending_) continue;
+        Component* made = nullptr;
+        if (dynamic_cast<const Transform*>(c.get())) {
+            made = &copy.addComponent<Transform>();
+        } else if (c->typeInfo().canCreate()) {
+            made = &copy.addComponent(c->typeInfo());
+        } else {
+            logf("Cannot copy component {} of {}: its type has no factory", c->typeInfo().name(), original.name_);
+            continue;
+        }
+        made->enabled_ = c->enabled_;
+        map.emplace_back(c->id(), made->id());
+    }
+    const Transform& ot = *original.transform_;
+    copy.transform_->localPosition_ = ot.localPosition_;
+    copy.transform_->localRotation_ = ot.localRotation_;
+    copy.transform_->localScale_ = ot.localScale_;
+    for (const Transform* child : ot.children_) {
+        GameObject& c = cloneTree(child->gameObject(), map);
+        c.transform_->parent_ = copy.transform_;
+        copy.transform_->children_.push_back(c.transform_);
+    }
+    return copy;
+}
+
+// Copies the tree with its fields (inside references remapped) and hangs it under `parent`
+// (or at the scene root); placement and creation callbacks are left to the caller.
+GameObject& World::copyTree(const GameObject& original, Transform* parent) {
+    std::vector<std::pair<ObjectId, ObjectId>> map;
+    GameObject& root = cloneTree(original, map);
+    TreeRemap remap(map);
+    for (const auto& [from, to] : map) {
+        auto* src = dynamic_cast<Component*>(Object::find(from));
+        auto* dst = dynamic_cast<Component*>(Object::find(to));
+        if (src && dst && !dynamic_cast<Transform*>(dst)) copyFields(src->typeInfo(), src, dst, remap);
+    }
+    Transform& t = *root.transform_;
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+    }
+    Scene* scene = parent ? parent->gameObject().scene_ : active_.get();
+    root.visit(true, [&](const GameObject& o) {
+        const_cast<GameObject&>(o).scene_ = scene;
+        return true;
+    });
+    if (!parent) addRoot(root);
+    t.dirty_ = false;
+    t.markDirty();
+    return root;
+}
+
+// Effective activity of the new tree, then its creation callbacks.
+void World::finishCopy(GameObject& root) {
+    root.visit(true, [&](const GameObject& co) {
+        auto& o = const_cast<GameObject&>(co);
+        const GameObject* p = o.parentObject();
+        o.activeInHierarchy_ = o.activeSelf_ && (p ? p->activeInHierarchy_ : true);
+        return true;
+    });
+    awakeTree(root);
+}
+
+GameObject& World::instantiate(const GameObject& original, Transform* parent,
+                               bool worldPositionStays) {
+    // A scene original keeps its world placement; a template's values are its world placement.
+    const bool fromScene = !original.isTemplate();
+    const Vec3 worldPos = fromScene ? original.transform().position() : original.transform().localPosition_;
+    const Quat worldRot = fromScene ? original.transform().rotation() : original.transform().localRotation_;
+    GameObject& root = copyTree(original, parent);
+    Transform& t = *root.transform_;
+    if (!parent || worldPositionStays) {
+        t.setPosition(worldPos);
+        t.setRotation(worldRot);
+    }
+    finishCopy(root);
+    return root;
+}
+
+GameObject& World::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                               Transform* parent) {
+    GameObject& root = copyTree(original, parent);
+    root.transform_->setPosition(position);
+    root.transform_->setRotation(rotation);
+    finishCopy(root);  // placed before the creation callbacks, which may read it
+    return root;
+}
+
+Component* World::matchingComponent(const Component& original, GameObject& copy) const {
+    const auto& from = original.gameObject().components_;
+    for (size_t i = 0; i < from.size(); ++i)
+        if (from[i].get() == &original && i < copy.components_.size()) return copy.components_[i].get();
+    return nullptr;
+}
+
+void World::destroy(Object& object, float delay) {
+    if (auto* t = dynamic_cast<Transform*>(&object)) {
+        logf("Cannot destroy the Transform of {}; destroy the object instead", t->gameObject().name());
+        return;
+    }
+    if (delay > 0) {
+        destroyQueue_.push_back({object.id(), time_.time + delay});
+        return;
+    }
+    if (auto* o = dynamic_cast<GameObject*>(&object)) {
+        if (o->destroyPending_) return;
+        o->destroyPending_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        if (c->destroyPending_) return;
+    }
+    destroyQueue_.push_back({object.id(), time_.time});
+}
+
+void World::destroyImmediate(Object& object) {
+    if (auto* o = dynamic_cast<GameObject*>(&object)) destroyNow(*o);
+    else if (auto* c = dynamic_cast<Component*>(&object)) destroyComponentNow(*c);
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (dynamic_cast<Transform*>(&c)) return;
+    GameObject& o = c.gameObject();
+    c.destroyPending_ = true;
+    if (!o.isTemplate()) {
+        deactivateComponent(c);
+        if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
+        routines_->stopAllOf(c.id());
+        if (c.liveIndex_ < live_.size()) {
+            live_[c.liveIndex_] = nullptr;
+            liveHasGaps_ = true;
+        }
+        std::erase(pendingStart_, &c);
+    }
+    auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void World::destroyNow(GameObject& o) {
+    // Callbacks for the whole tree first, while every object of it is still readable.
+    std::vector<GameObject*> tree;
+    o.visit(true, [&](const GameObject& g) {
+        tree.push_back(const_cast<GameObject*>(&g));
+        return true;
+    });
+    for (GameObject* g : tree) {
+        g->destroyPending_ = true;
+        if (g->isTemplate()) continue;
+        for (auto& c : g->components_) {
+            c->destroyPending_ = true;
+            deactivateComponent(*c);
+        }
+    }
+    for (GameObject* g : tree) {
+        if (g->isTemplate()) continue;
+        for (auto& c : g->components_) {
+            if (c->awoken_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
+            routines_->stopAllOf(c->id());
+            if (c->liveIndex_ < live_.size()) {
+                live_[c->liveIndex_] = nullptr;
+                liveHasGaps_ = true;
+            }
+        }
+    }
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyPending_; });
+    if (o.transform_->parent_) o.transform_->detachFromParent();
+    else removeRoot(o);
+    // Children go before their parents, so no transform points at a freed parent.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* g = *it;
+        const size_t index = g->storeIndex_;
+        std::swap(objects_[index], objects_.back());
+        objects_[index]->storeIndex_ = index;
+        objects_.pop_back();
+    }
+}
+
+void World::flushDestroyed() {
+    if (destroyQueue_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::erase_if(destroyQueue_, [&](const PendingDestroy& p) {
+        if (p.at > time_.time) return false;
+        due.push_back(p);
+        return true;
+    });
+    for (const auto& p : due) {
+        Object* obj = Object::find(p.id);
+        if (auto* o = dynamic_cast<GameObject*>(obj)) destroyNow(*o);
+        else if (auto* c = dynamic_cast<Component*>(obj)) destroyComponentNow(*c);
+    }
+}
+
+void World::dontDestroyOnLoad(GameObject& o) {
+    if (o.transform_->parent_) {
+        logf("{} must be a root object to survive scene loads", o.name());
+        return;
+    }
+    if (o.scene_ == persistent_.get()) return;
+    removeRoot(o);
+    o.visit(true, [&](const GameObject& g) {
+        const_cast<GameObject&>(g).scene_ = persistent_.get();
+        return true;
+    });
+    addRoot(o);
+}
+
+// ---- Finding ----
+
+GameObject* World::find(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath.front() == '/') {
+        std::string_view rest = nameOrPath.substr(1);
+        const size_t slash = rest.find('/');
+        const std::string_view rootName = rest.substr(0, slash);
+        const std::string_view below = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        for (const Scene* s : {active_.get(), persistent_.get()})
+            for (GameObject* r : s->roots_) {
+                if (r->destroyPending_ || r->name_ != rootName) continue;
+                if (Transform* t = r->transform_->find(below)) return &t->gameObject();
+            }
+        return nullptr;
+    }
+    for (GameObject* o : findAllByName(nameOrPath))
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& f) const {
+    for (const Scene* s : {active_.get(), persistent_.get()}) {
+        std::vector<GameObject*> roots = s->roots_;
+        for (GameObject* r : roots)
+            r->visit(true, [&](const GameObject& o) {
+                f(const_cast<GameObject&>(o));
+                return true;
+            });
+    }
+}
+
+std::vector<GameObject*> World::findAllByName(std::string_view name) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.name_ == name && !o.destroyPending_) out.push_back(&o);
+    });
+    return out;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    auto all = findAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.tag_ == tag && o.activeInHierarchy_ && !o.destroyPending_) out.push_back(&o);
+    });
+    return out;
+}
+
+std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
+    std::vector<Component*> out;
+    forEachObject([&](GameObject& o) {
+        if ((!includeInactive && !o.activeInHierarchy_) || o.destroyPending_) return;
+        for (auto& c : o.components_)
+            if (!c->destroyPending_ && c->typeInfo().isA(type)) out.push_back(c.get());
+    });
+    return out;
+}
+
+// ---- Scenes ----
+
+Scene& World::beginScene(std::string name, int buildIndex) {
+    for (Subsystem* s : subsystems_) s->sceneUnloading(*this, *active_);
+    while (!active_->roots_.empty()) destroyNow(*active_->roots_.back());
+    active_ = std::make_unique<Scene>(std::move(name), buildIndex);
+    time_.sceneLoadTime = time_.time;
+    return *active_;
+}
+
+// ---- The frame ----
+
+void World::invokeRealtime(float seconds, std::function<void()> fn) {
+    realtimeCalls_.push_back({time_.realtimeSinceStartup + seconds, std::move(fn)});
+}
+
+void World::runPendingStarts() {
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        c->queuedForStart_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guarded(*c, "start", [&] { c->start(); });
+    }
+    pendingStart_.clear();
+}
+
+// Components added during the pass wait for the next one.
+void World::runPass(void (Component::*callback)(), std::string_view name) {
+    const size_t count = live_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = live_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        guarded(*c, name, [&] { (c->*callback)(); });
+    }
+}
+
+void World::runFixedSteps() {
+    const int maxSteps = std::max(1, int(std::ceil(time_.maximumDeltaTime / time_.fixedDeltaTime)));
+    int steps = 0;
+    while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-9 && steps < maxSteps) {
+        time_.fixedTime += time_.fixedDeltaTime;
+        ++steps;
+        time_.inFixedStep = true;
+        runPass(&Component::fixedUpdate, "fixedUpdate");
+        for (Subsystem* s : subsystems_) s->fixedStep(*this, time_.fixedDeltaTime);
+        routines_->resumeFixedStep();
+        time_.inFixedStep = false;
+    }
+    if (steps == maxSteps) time_.fixedTime = std::max(time_.fixedTime, time_.time - time_.fixedDeltaTime);
+}
+
+void World::compactLive() {
+    if (!liveHasGaps_) return;
+    size_t n = 0;
+    for (Component* c : live_) {
+        if (!c) continue;
+        c->liveIndex_ = n;
+        live_[n++] = c;
+    }
+    live_.resize(n);
+    liveHasGaps_ = false;
+}
+
+void World::frame(float realDelta) {
+    if (passDepth_ > 0) {
+        log("World::frame called from inside a frame; ignored");
+        return;
+    }
+    ++passDepth_;
+    realDelta = std::max(0.0f, realDelta);
+    const float clamped = std::min(realDelta, time_.maximumDeltaTime);
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = realDelta;
+    time_.unscaledTime += realDelta;
+    time_.realtimeSinceStartup += realDelta;
+    time_.frameDeltaTime = clamped * time_.timeScale;
+    time_.time += time_.frameDeltaTime;
+
+    for (Subsystem* s : subsystems_) s->beginFrame(*this);  // 1
+    runPendingStarts();                                       // 2
+    runFixedSteps();                                          // 3
+    runPendingStarts();
+    runPass(&Component::update, "update");  // 4
+    routines_->resumeFrame();                                 // 5
+    for (size_t i = 0; i < realtimeCalls_.size();) {
+        if (realtimeCalls_[i].at <= time_.realtimeSinceStartup) {
+            auto fn = std::move(realtimeCalls_[i].fn);
+            realtimeCalls_.erase(realtimeCalls_.begin() + long(i));
+            fn();
+        } else {
+            ++i;
+        }
+    }
+    for (Subsystem* s : subsystems_) s->afterRoutines(*this);  // 6
+    for (Subsystem* s : subsystems_) s->animate(*this);        // 7
+    runPendingStarts();
+    runPass(&Component::lateUpdate, "lateUpdate");  // 8
+    flushDestroyed();                                          // 9
+    for (Subsystem* s : subsystems_) s->render(*this);         // 10
+    routines_->resumeEndOfFrame();
+    for (Subsystem* s : subsystems_) s->endFrame(*this);
+    compactLive();
+    --passDepth_;
+}
+
+void World::step(int count, float realDelta) {
+    for (int i = 0; i < count; ++i) frame(realDelta);
+}
+
+}  // namespace platform
