@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+
+using namespace platform;
+using namespace coretest;
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal().clear(); }
+    World world;
+};
+
+std::vector<std::string> without(const std::vector<std::string>& j, const std::string& fragment) {
+    std::vector<std::string> out;
+    for (const auto& s : j)
+        if (s.find(fragment) == std::string::npos) out.push_back(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(WorldTest, CallbacksFollowTheFrameOrder) {
+    auto& r = world.createObject("A").addComponent<Recorder>();
+    r.label = "a";
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.awake", "r.onEnable"}))
+        << "creation and enable run inside addComponent";
+    journal().clear();
+    world.frame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.start", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
+}
+
+TEST_F(WorldTest, ObjectCreatedDuringUpdateStartsBeforeLateUpdate) {
+    class Spawner : public Component {
+    public:
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+        bool done = false;
+        void update() override {
+            if (done) return;
+            done = true;
+            world().createObject("B").addComponent<Recorder>().label = "b";
+        }
+    };
+    world.createObject("S").addComponent<Spawner>();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(without(journal(), "fixed"),
+              (std::vector<std::string>{"r.awake", "r.onEnable", "b.start", "b.lateUpdate"}));
+}
+
+TEST_F(WorldTest, FixedStepsFollowScaledTime) {
+    world.createObject("A").addComponent<Recorder>();
+    auto fixedCount = [] {
+        return int(std::count(journal().begin(), journal().end(), "r.fixedUpdate"));
+    };
+    world.step(50, 0.02f);  // one second
+    EXPECT_EQ(fixedCount(), 50);
+    journal().clear();
+    world.time().timeScale = 0.5f;
+    world.step(50, 0.02f);
+    EXPECT_EQ(fixedCount(), 25);
+    journal().clear();
+    world.time().timeScale = 0;
+    world.step(10, 0.02f);
+    EXPECT_EQ(fixedCount(), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.update"), 10);
+}
+
+TEST_F(WorldTest, FrameTimeIsClampedBeforeScaling) {
+    world.time().timeScale = 0.5f;
+    world.frame(2.0f);
+    EXPECT_FLOAT_EQ(world.time().frameDeltaTime, 1.0f / 3.0f * 0.5f);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 2.0f);
+}
+
+TEST_F(WorldTest, DestroyedObjectStaysReadableUntilTheEndOfTheFrame) {
+    GameObject& o = world.createObject("Doomed");
+    auto& r = o.addComponent<Recorder>();
+    Ref<GameObject> ref(o);
+    Ref<Recorder> rref(r);
+    world.destroy(o);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(ref->name(), "Doomed");
+    world.frame(1.0f / 60);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(rref);
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "r.onDisable"), journal().end());
+    EXPECT_EQ(journal().back(), "r.onDestroy");
+}
+
+TEST_F(WorldTest, DestroyWithDelayAndImmediate) {
+    Ref<GameObject> later(world.createObject("Later"));
+    Ref<GameObject> now(world.createObject("Now"));
+    world.destroy(*later, 0.5f);
+    world.destroyImmediate(*now);
+    EXPECT_FALSE(now);
+    world.step(20, 0.02f);  // 0.4 s
+    EXPECT_TRUE(later);
+    world.step(6, 0.02f);
+    EXPECT_FALSE(later);
+}
+
+TEST_F(WorldTest, DeactivationCallsDisableAndReactivationEnable) {
+    GameObject& parent = world.createObject("P");
+    GameObject& child = world.createObject("C", &parent.transform());
+    child.addComponent<Recorder>();
+    journal().clear();
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.onDisable"}));
+    parent.setActive(true);
+    EXPECT_EQ(journal().back(), "r.onEnable");
+}
+
+TEST_F(WorldTest, InactiveObjectAwakensOnFirstActivation) {
+    GameObject& o = world.createObject("Sleeper");
+    o.setActive(false);
+    o.addComponent<Recorder>();
+    EXPECT_TRUE(journal().empty());
+    o.setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.awake", "r.onEnable"}));
+}
+
+TEST_F(WorldTest, TransformsComposeAndReparent) {
+    GameObject& a = world.createObject("A");
+    GameObject& b = world.createObject("B", &a.transform());
+    a.transform().setPosition({1, 0, 0});
+    a.transform().setRotation(euler({0, 90, 0}));
+    a.transform().setLocalScale({2, 2, 2});
+    b.transform().setLocalPosition({0, 0, 1});
+    const Vec3 p = b.transform().position();
+    EXPECT_NEAR(p.x, 3, 1e-5f);
+    EXPECT_NEAR(p.z, 0, 1e-5f);
+    b.transform().setParent(nullptr, true);
+    EXPECT_NEAR(b.transform().position().x, 3, 1e-5f);
+    EXPECT_NEAR(b.transform().localScale().x, 2, 1e-5f);
+    b.transform().setParent(&a.transform(), false);
+    EXPECT_NEAR(b.transform().localPosition().x, 3, 1e-5f) << "local values kept";
+    EXPECT_EQ(world.find("/A/B"), &b);
+}
+
+TEST_F(WorldTest, FindByNamePathAndTag) {
+    GameObject& root = world.createObject("Root");
+    GameObject& c = world.createObject("Child", &root.transform());
+    c.setTag("Enemy");
+    world.createObject("Child");
+    EXPECT_EQ(world.find("/Root/Child"), &c);
+    EXPECT_EQ(world.findWithTag("Enemy"), &c);
+    EXPECT_EQ(world.findAllByName("Child").size(), 2u);
+    c.setActive(false);
+    EXPECT_EQ(world.findWithTag("Enemy"), nullptr);
+    EXPECT_EQ(world.find("/Root/Child"), &c) << "paths find inactive objects too";
+    EXPECT_EQ(world.find("/Root/Nope"), nullptr);
+}
+
+TEST_F(WorldTest, InstantiateRemapsInsideReferencesAndKeepsOutsideOnes) {
+    GameObject& outside = world.createObject("Outside");
+    GameObject& original = world.createTemplate("Enemy");
+    auto& rootHolder = original.addComponent<Holder>();
+    GameObject& gun = world.createTemplate("Gun");
+    gun.transform().setParent(&original.transform(), false);
+    auto& gunHolder = gun.addComponent<Holder>();
+    rootHolder.target = Ref<GameObject>(gun);
+    rootHolder.peer = Ref<Holder>(gunHolder);
+    gunHolder.target = Ref<GameObject>(outside);
+    rootHolder.count = 7;
+    rootHolder.cells = {{{1, 2}, "a"}};
+
+    GameObject& copy = world.instantiate(original, {5, 0, 0}, quatIdentity());
+    auto* h = copy.getComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    GameObject* copiedGun = &copy.transform().child(0)->gameObject();
+    EXPECT_EQ(h->target.get(), copiedGun);
+    EXPECT_EQ(h->peer.get(), copiedGun->getComponent<Holder>());
+    EXPECT_EQ(copiedGun->getComponent<Holder>()->target.get(), &outside);
+    EXPECT_EQ(h->count, 7);
+    EXPECT_EQ(h->cells.at(0).id, "a");
+    EXPECT_FLOAT_EQ(copy.transform().position().x, 5);
+    EXPECT_FALSE(copy.isTemplate());
+    EXPECT_TRUE(original.isTemplate());
+}
+
+TEST_F(WorldTest, ExceptionInCallbackIsLoggedAndTheLoopGoesOn) {
+    class Thrower : public Component {
+    public:
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+        void update() override { throw std::runtime_error("boom"); }
+    };
+    world.createObject("Bad").addComponent<Thrower>();
+    world.createObject("Good").addComponent<Recorder>();
+    LogCapture log;
+    world.frame(1.0f / 60);
+    EXPECT_TRUE(log.contains("Exception in update of Bad"));
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "r.update"), journal().end());
+}
+
+TEST_F(WorldTest, EventsDropDeadSubscribersAndRemoveOneHandler) {
+    struct Listener : Component {
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+        int hits = 0;
+        void onHit() { ++hits; }
+        void onOther() { hits += 100; }
+    };
+    Event<> event;
+    auto& a = world.createObject("A").addComponent<Listener>();
+    GameObject& bObj = world.createObject("B");
+    auto& b = bObj.addComponent<Listener>();
+    event.subscribe(a, &Listener::onHit);
+    event.subscribe(a, &Listener::onOther);
+    event.subscribe(b, &Listener::onHit);
+    event.unsubscribe(a, &Listener::onOther);
+    world.destroyImmediate(bObj);
+    event.invoke();
+    EXPECT_EQ(a.hits, 1);
+    EXPECT_EQ(event.size(), 1u);
+}
