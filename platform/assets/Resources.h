@@ -56,8 +56,10 @@ public:
 
     // Builds an object tree from JSON, either as a template or into the active scene.
     // The built tree gets its creation callbacks only when `intoScene` is set.
+    // `at` is the JSON path of `j` in its file, for messages.
     GameObject* buildObject(const Json& j, const std::string& file, bool intoScene,
-                            Transform* parent = nullptr);
+                            Transform* parent = nullptr, std::string_view at = {});
+    // An inline template in a field: {"template": {object}} (a level asset holds its map so).
     // Builds every object of a scene file's "objects" list into the active scene.
     std::vector<GameObject*> buildSceneObjects(const Json& sceneJson, const std::string& file);
 
@@ -65,6 +67,8 @@ public:
 
 private:
     struct Impl;
+    friend class FileContext;
+    void applyOverrides(GameObject& instance, const Json& overrides, LoadContext& ctx);
     World& world_;
     std::vector<std::filesystem::path> roots_;
     std::unordered_map<std::string, Object*> cache_;

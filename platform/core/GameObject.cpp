@@ -36,6 +36,9 @@ GameObject* GameObject::parentObject() const {
     return parent ? &parent->gameObject() : nullptr;
 }
 
+size_t GameObject::childCount() const { return transform_->children().size(); }
+GameObject& GameObject::child(size_t i) const { return transform_->children()[i]->gameObject(); }
+
 bool GameObject::isGone(const Component& c) { return c.destroyPending_; }
 
 void GameObject::setActive(bool active) {

@@ -93,6 +93,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     GameObject* parentObject() const;
+    size_t childCount() const;
+    GameObject& child(size_t i) const;
     // Depth-first over this object and its descendants; the visitor returns false to stop.
     template <class F>
     bool visit(bool includeInactive, F&& f) const;
@@ -122,15 +124,15 @@ private:
 
 }  // namespace platform
 
-#include "platform/core/Transform.h"
-
 namespace platform {
 template <class F>
 bool GameObject::visit(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return true;
     if (!f(*this)) return false;
-    for (Transform* child : transform_->children())
-        if (!child->gameObject().visit(includeInactive, f)) return false;
+    for (size_t i = 0, n = childCount(); i < n; ++i)
+        if (!child(i).visit(includeInactive, f)) return false;
     return true;
 }
 }  // namespace platform
+
+#include "platform/core/Transform.h"

@@ -165,7 +165,7 @@ void readFields(const TypeInfo& type, void* owner, const Json& j, LoadContext& c
         return;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "type" || it.key() == "id") continue;
+        if (it.key() == "type" || it.key() == "id" || it.key() == "enabled") continue;
         ctx.push(it.key());
         if (const FieldInfo* f = type.field(it.key())) f->access->read(owner, it.value(), ctx);
         else ctx.problem("unknown field of " + type.name());
@@ -229,13 +229,22 @@ Json floats(const float* v, int n) {
     return out;
 }
 
-Object* readReference(const Json& j, const TypeInfo& expected, LoadContext& ctx) {
-    Object* o = ctx.resolveObject(j, expected);
+namespace {
+Object* checked(Object* o, const TypeInfo& expected, LoadContext& ctx) {
     if (o && !o->typeInfo().isA(expected)) {
         ctx.problem("refers to a " + o->typeInfo().name() + ", expected " + expected.name());
         return nullptr;
     }
     return o;
+}
+}  // namespace
+
+Object* readReference(const Json& j, const TypeInfo& expected, LoadContext& ctx) {
+    return checked(ctx.resolveObject(j, expected), expected, ctx);
+}
+
+Object* readAsset(const Json& j, const TypeInfo& expected, LoadContext& ctx) {
+    return checked(ctx.resolveAsset(j, expected), expected, ctx);
 }
 
 }  // namespace detail

@@ -60,6 +60,8 @@ public:
     void push(std::string key) { path_.push_back(std::move(key)); }
     void pop() { path_.pop_back(); }
     std::string jsonPath() const;
+    const std::vector<std::string>& pathParts() const { return path_; }
+    void setPathParts(std::vector<std::string> parts) { path_ = std::move(parts); }
     const std::string& file() const { return file_; }
 
 private:
@@ -310,8 +312,10 @@ struct FieldTraits<LayerMask> {
 };
 
 namespace detail {
+// Resolve and check the type; a mismatch is reported and gives null.
 Object* readReference(const Json& j, const TypeInfo& expected, LoadContext& ctx);
-}
+Object* readAsset(const Json& j, const TypeInfo& expected, LoadContext& ctx);
+}  // namespace detail
 
 // References to objects, components and templates: weak, remapped by cloning.
 template <class T>
@@ -331,7 +335,7 @@ template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static constexpr FieldKind kind = FieldKind::AssetRef;
     static void read(T*& v, const Json& j, LoadContext& ctx) {
-        v = j.is_null() ? nullptr : static_cast<T*>(ctx.resolveAsset(j, T::type()));
+        v = j.is_null() ? nullptr : static_cast<T*>(detail::readAsset(j, T::type(), ctx));
     }
     static Json write(T* const& v, SaveContext& ctx) { return ctx.writeObject(v); }
     static void copy(T* const& s, T*& d, const CloneContext&) { d = s; }

@@ -167,9 +167,9 @@ void World::awakeTree(GameObject& root) {
     }
 }
 
-GameObject& World::cloneTree(const GameObject& original,
+GameObject& World::cloneTree(const GameObject& original, Scene* scene,
                              std::vector<std::pair<ObjectId, ObjectId>>& map) {
-    GameObject& copy = newObject(original.name_, active_.get());
+    GameObject& copy = newObject(original.name_, scene);
     copy.constructing_ = true;
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
@@ -194,7 +194,7 @@ GameObject& World::cloneTree(const GameObject& original,
     copy.transform_->localRotation_ = ot.localRotation_;
     copy.transform_->localScale_ = ot.localScale_;
     for (const Transform* child : ot.children_) {
-        GameObject& c = cloneTree(child->gameObject(), map);
+        GameObject& c = cloneTree(child->gameObject(), scene, map);
         c.transform_->parent_ = copy.transform_;
         copy.transform_->children_.push_back(c.transform_);
     }
@@ -203,9 +203,10 @@ GameObject& World::cloneTree(const GameObject& original,
 
 // Copies the tree with its fields (inside references remapped) and hangs it under `parent`
 // (or at the scene root); placement and creation callbacks are left to the caller.
-GameObject& World::copyTree(const GameObject& original, Transform* parent) {
+GameObject& World::copyTree(const GameObject& original, Transform* parent, bool asTemplate) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
-    GameObject& root = cloneTree(original, map);
+    Scene* scene = asTemplate ? nullptr : parent ? parent->gameObject().scene_ : active_.get();
+    GameObject& root = cloneTree(original, scene, map);
     TreeRemap remap(map);
     for (const auto& [from, to] : map) {
         auto* src = dynamic_cast<Component*>(Object::find(from));
@@ -217,11 +218,6 @@ GameObject& World::copyTree(const GameObject& original, Transform* parent) {
         t.parent_ = parent;
         parent->children_.push_back(&t);
     }
-    Scene* scene = parent ? parent->gameObject().scene_ : active_.get();
-    root.visit(true, [&](const GameObject& o) {
-        const_cast<GameObject&>(o).scene_ = scene;
-        return true;
-    });
     if (!parent) addRoot(root);
     t.dirty_ = false;
     t.markDirty();
@@ -292,6 +288,35 @@ void World::destroy(Object& object, float delay) {
 void World::destroyImmediate(Object& object) {
     if (auto* o = dynamic_cast<GameObject*>(&object)) destroyNow(*o);
     else if (auto* c = dynamic_cast<Component*>(&object)) destroyComponentNow(*c);
+}
+
+GameObject& World::createLoading(std::string name, Transform* parent, bool asTemplate) {
+    GameObject& o = newObject(std::move(name), asTemplate ? nullptr : parent ? parent->gameObject().scene_ : active_.get());
+    o.constructing_ = true;
+    o.addComponent<Transform>();
+    if (parent) {
+        o.transform_->parent_ = parent;
+        parent->children_.push_back(o.transform_);
+    } else {
+        addRoot(o);
+    }
+    return o;
+}
+
+GameObject& World::copyLoading(const GameObject& original, Transform* parent, bool asTemplate) {
+    return copyTree(original, parent, asTemplate);
+}
+
+void World::finishLoading(GameObject& root) {
+    if (root.isTemplate()) {
+        root.visit(true, [](const GameObject& o) {
+            const_cast<GameObject&>(o).constructing_ = false;
+            return true;
+        });
+        return;
+    }
+    root.transform_->markDirty();
+    finishCopy(root);
 }
 
 void World::destroyComponentNow(Component& c) {

@@ -66,6 +66,12 @@ public:
         if (object) destroy(*object, delay);
     }
     void destroyImmediate(Object& object);
+
+    // ---- Loading (for the resource loader) ----
+    // Objects built piece by piece get no callbacks until finishLoading(root).
+    GameObject& createLoading(std::string name, Transform* parent, bool asTemplate);
+    GameObject& copyLoading(const GameObject& original, Transform* parent, bool asTemplate);
+    void finishLoading(GameObject& root);
     void dontDestroyOnLoad(GameObject& object);
 
     // ---- Finding ----
@@ -156,8 +162,9 @@ private:
     void addRoot(GameObject& o);
     void setActiveInTree(GameObject& o, bool parentActive);
     GameObject& newObject(std::string name, Scene* scene);
-    GameObject& cloneTree(const GameObject& original, std::vector<std::pair<ObjectId, ObjectId>>& map);
-    GameObject& copyTree(const GameObject& original, Transform* parent);
+    GameObject& cloneTree(const GameObject& original, Scene* scene,
+                          std::vector<std::pair<ObjectId, ObjectId>>& map);
+    GameObject& copyTree(const GameObject& original, Transform* parent, bool asTemplate = false);
     void finishCopy(GameObject& root);
     Component* matchingComponent(const Component& original, GameObject& copy) const;
     void compactLive();

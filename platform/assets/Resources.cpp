@@ -1,0 +1,357 @@
+#include "platform/assets/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+namespace {
+
+GameObject* asGameObject(Object* o) { return dynamic_cast<GameObject*>(o); }
+
+// A component of `expected` type on a template or object when one is asked for.
+Object* matchExpected(Object* o, const TypeInfo& expected) {
+    auto* go = asGameObject(o);
+    if (!go || GameObject::type().isA(expected)) return o;
+    return go->getComponent(expected);
+}
+
+}  // namespace
+
+// Reading one file: local ids name the objects and components built from it, and inline
+// templates ({"template": {...}}) become template trees of their own.
+class FileContext final : public LoadContext {
+public:
+    FileContext(Resources& res, World& world, std::string file) : LoadContext(std::move(file)), res_(res), world_(world) {}
+
+    Object* resolveObject(const Json& j, const TypeInfo& expected) override {
+        if (j.is_object() && j.contains("ref")) return resolveLocal(j, expected);
+        if (j.is_object() && j.contains("template")) return resolveAsset(j, expected);
+        return LoadContext::resolveObject(j, expected);
+    }
+
+    Object* resolveAsset(const Json& j, const TypeInfo& expected) override {
+        if (j.is_object() && j.contains("template")) {
+            const std::string here = jsonPath();  // "$" or "$.field..."
+            const std::string at = here.size() > 2 ? here.substr(2) + ".template" : "template";
+            GameObject* t = res_.buildObject(j["template"], file(), false, nullptr, at);
+            return matchExpected(t, expected);
+        }
+        return matchExpected(LoadContext::resolveAsset(j, expected), expected);
+    }
+
+    std::unordered_map<int64_t, ObjectId> locals;
+
+private:
+    Object* resolveLocal(const Json& j, const TypeInfo& expected) {
+        if (!j["ref"].is_number_integer()) {
+            problem("\"ref\" must be a number");
+            return nullptr;
+        }
+        auto it = locals.find(j["ref"].get<int64_t>());
+        Object* o = it == locals.end() ? nullptr : Object::find(it->second);
+        if (!o) {
+            problem("no object or component with id " + j["ref"].dump() + " in this file");
+            return nullptr;
+        }
+        if (auto child = j.find("child"); child != j.end() && child->is_string()) {
+            auto* go = asGameObject(o);
+            Transform* t = go ? go->transform().find(child->get<std::string>()) : nullptr;
+            if (!t) {
+                problem("no child \"" + child->get<std::string>() + "\" under id " + j["ref"].dump());
+                return nullptr;
+            }
+            o = &t->gameObject();
+        }
+        if (auto comp = j.find("component"); comp != j.end() && comp->is_string()) {
+            auto* go = asGameObject(o);
+            Component* c = go ? go->getComponent(comp->get<std::string>()) : nullptr;
+            if (!c) problem("no component " + comp->get<std::string>() + " on id " + j["ref"].dump());
+            return c;
+        }
+        return matchExpected(o, expected);
+    }
+
+    Resources& res_;
+    World& world_;
+};
+
+struct Resources::Impl {
+    struct PendingFields {
+        Component* component;
+        const Json* json;
+        std::vector<std::string> where;  // JSON path of the component, for messages
+    };
+    // Builds the structure of one object (and its children); fields are read afterwards, when
+    // every local id of the file exists.
+    GameObject* structure(Resources& res, const Json& j, Transform* parent, bool asTemplate, FileContext& ctx,
+                          std::vector<PendingFields>& pending, std::vector<std::pair<GameObject*, const Json*>>& overrides);
+    void readPendingFields(Resources& res, const std::vector<PendingFields>& pending,
+                           const std::vector<std::pair<GameObject*, const Json*>>& overrides, FileContext& ctx);
+};
+
+namespace {
+
+void applyPlacement(GameObject& o, const Json& j, LoadContext& ctx) {
+    Transform& t = o.transform();
+    auto vec = [&](const char* key, auto apply) {
+        if (auto it = j.find(key); it != j.end()) {
+            ctx.push(key);
+            Vec3 v(0);
+            FieldTraits<Vec3>::read(v, *it, ctx);
+            apply(v);
+            ctx.pop();
+        }
+    };
+    vec("position", [&](Vec3 v) { t.setLocalPosition(v); });
+    vec("rotation", [&](Vec3 v) { t.setLocalRotation(euler(v)); });
+    vec("scale", [&](Vec3 v) { t.setLocalScale(v); });
+}
+
+void applyObjectBasics(GameObject& o, const Json& j, LoadContext& ctx) {
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) o.setName(it->get<std::string>());
+    if (auto it = j.find("tag"); it != j.end() && it->is_string()) o.setTag(it->get<std::string>());
+    if (auto it = j.find("layer"); it != j.end()) {
+        ctx.push("layer");
+        const int layer = it->is_string() ? Layers::nameToLayer(it->get<std::string>())
+                          : it->is_number_integer() ? it->get<int>() : -1;
+        if (layer < 0 || layer > 31) ctx.problem("unknown layer " + it->dump());
+        else o.setLayer(layer);
+        ctx.pop();
+    }
+    if (auto it = j.find("active"); it != j.end() && it->is_boolean()) o.setActive(it->get<bool>());
+    applyPlacement(o, j, ctx);
+}
+
+}  // namespace
+
+GameObject* Resources::Impl::structure(Resources& res, const Json& j, Transform* parent, bool asTemplate,
+                                       FileContext& ctx, std::vector<PendingFields>& pending,
+                                       std::vector<std::pair<GameObject*, const Json*>>& overrides) {
+    if (!j.is_object()) {
+        ctx.problem("expected an object");
+        return nullptr;
+    }
+    GameObject* o = nullptr;
+    if (auto prefab = j.find("prefab"); prefab != j.end()) {
+        GameObject* source = prefab->is_string() ? res.loadPrefab(prefab->get<std::string>()) : nullptr;
+        if (!source) {
+            ctx.problem("prefab " + prefab->dump() + " could not be loaded");
+            return nullptr;
+        }
+        o = &res.world_.copyLoading(*source, parent, asTemplate);
+        if (auto ov = j.find("overrides"); ov != j.end()) overrides.emplace_back(o, &*ov);
+    } else {
+        o = &res.world_.createLoading(j.value("name", std::string("GameObject")), parent, asTemplate);
+    }
+    applyObjectBasics(*o, j, ctx);
+    if (auto id = j.find("id"); id != j.end() && id->is_number_integer()) ctx.locals[id->get<int64_t>()] = o->id();
+
+    if (auto comps = j.find("components"); comps != j.end()) {
+        ctx.push("components");
+        for (size_t i = 0; i < comps->size(); ++i) {
+            const Json& cj = (*comps)[i];
+            ctx.push(std::to_string(i));
+            const std::string typeName = cj.is_object() ? cj.value("type", std::string()) : std::string();
+            const TypeInfo* type = TypeRegistry::find(typeName);
+            if (!type || !type->canCreate() || !type->isA(Component::type())) {
+                ctx.problem("unknown component type \"" + typeName + "\"");
+            } else {
+                Component& c = type == &Transform::type() ? o->transform() : o->addComponent(*type);
+                if (auto en = cj.find("enabled"); en != cj.end() && en->is_boolean()) c.setEnabled(en->get<bool>());
+                if (auto id = cj.find("id"); id != cj.end() && id->is_number_integer()) ctx.locals[id->get<int64_t>()] = c.id();
+                pending.push_back({&c, &cj, ctx.pathParts()});
+            }
+            ctx.pop();
+        }
+        ctx.pop();
+    }
+    if (auto children = j.find("children"); children != j.end()) {
+        ctx.push("children");
+        for (size_t i = 0; i < children->size(); ++i) {
+            ctx.push(std::to_string(i));
+            structure(res, (*children)[i], &o->transform(), asTemplate, ctx, pending, overrides);
+            ctx.pop();
+        }
+        ctx.pop();
+    }
+    return o;
+}
+
+Resources::Resources(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    setAssetResolver([this](std::string_view path, const TypeInfo& expected) {
+        return matchExpected(load(path), expected);
+    });
+}
+
+Resources::~Resources() { setAssetResolver({}); }
+
+Resources& Resources::get() { return World::current().require<Resources>(); }
+
+void Resources::addRoot(std::filesystem::path dir) { roots_.insert(roots_.begin(), std::move(dir)); }
+
+std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath) const {
+    const std::string rel = std::string(resourcePath) + ".json";
+    if (rel.find("..") != std::string::npos || (!rel.empty() && rel.front() == '/')) return std::nullopt;
+    for (const auto& root : roots_) {
+        std::error_code ec;
+        const auto p = root / rel;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> Resources::parseFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        logf("{}: cannot be read", file.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        logf("{}: does not parse: {}", file.string(), e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> Resources::readJson(std::string_view resourcePath) const {
+    auto file = locate(resourcePath);
+    if (!file) {
+        logf("Resource \"{}\" not found", resourcePath);
+        return std::nullopt;
+    }
+    return parseFile(*file);
+}
+
+Object* Resources::load(std::string_view resourcePath) {
+    const std::string key(resourcePath);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    cache_[key] = nullptr;  // a broken or missing file is reported once, and a cycle stops here
+    auto file = locate(resourcePath);
+    if (!file) {
+        logf("Resource \"{}\" not found", resourcePath);
+        return nullptr;
+    }
+    auto json = parseFile(*file);
+    if (!json) return nullptr;
+    const std::string fileName = file->string();
+    const std::string typeName = json->is_object() ? json->value("type", std::string()) : std::string();
+    if (typeName == "Prefab") {
+        GameObject* root = nullptr;
+        if (json->contains("root")) root = buildObject((*json)["root"], fileName, false, nullptr, "root");
+        else FileContext(*this, world_, fileName).problem("a prefab needs a \"root\" object");
+        if (root) cache_[key] = root;
+        return root;
+    }
+    const TypeInfo* type = TypeRegistry::find(typeName);
+    if (!type || !type->isA(DataAsset::type()) || !type->canCreate()) {
+        FileContext ctx(*this, world_, fileName);
+        ctx.problem("unknown asset type \"" + typeName + "\"");
+        return nullptr;
+    }
+    std::unique_ptr<Object> made = type->create();
+    auto* asset = static_cast<DataAsset*>(made.get());
+    asset->setResourcePath(key);
+    cache_[key] = asset;
+    owned_.push_back(std::move(made));
+    FileContext ctx(*this, world_, fileName);
+    readFields(*type, asset, *json, ctx);
+    asset->loaded();
+    return asset;
+}
+
+GameObject* Resources::loadPrefab(std::string_view resourcePath) {
+    Object* o = load(resourcePath);
+    if (o && !asGameObject(o)) logf("Resource \"{}\" is not a prefab", resourcePath);
+    return asGameObject(o);
+}
+
+// Fields come after the structure, so references may point anywhere in the file.
+void Resources::Impl::readPendingFields(Resources& res, const std::vector<PendingFields>& pending,
+                                        const std::vector<std::pair<GameObject*, const Json*>>& overrides,
+                                        FileContext& ctx) {
+    const auto at = ctx.pathParts();
+    for (const auto& p : pending) {
+        ctx.setPathParts(p.where);
+        readFields(p.component->typeInfo(), p.component, *p.json, ctx);
+    }
+    ctx.setPathParts(at);
+    for (const auto& [instance, ov] : overrides) res.applyOverrides(*instance, *ov, ctx);
+}
+
+GameObject* Resources::buildObject(const Json& j, const std::string& file, bool intoScene, Transform* parent,
+                                   std::string_view at) {
+    FileContext ctx(*this, world_, file);
+    if (!at.empty()) ctx.push(std::string(at));
+    std::vector<Impl::PendingFields> pending;
+    std::vector<std::pair<GameObject*, const Json*>> overrides;
+    GameObject* root = impl_->structure(*this, j, parent, !intoScene, ctx, pending, overrides);
+    if (!root) return nullptr;
+    impl_->readPendingFields(*this, pending, overrides, ctx);
+    world_.finishLoading(*root);
+    return root;
+}
+
+// {"Child/Path": {"active": false, "position": [..], "ComponentType": {fields}}, "": {...}}
+void Resources::applyOverrides(GameObject& instance, const Json& overrides, LoadContext& ctx) {
+    if (!overrides.is_object()) {
+        ctx.problem("\"overrides\" must be an object of child paths");
+        return;
+    }
+    ctx.push("overrides");
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        ctx.push(it.key());
+        Transform* t = it.key().empty() ? &instance.transform() : instance.transform().find(it.key());
+        if (!t) {
+            ctx.problem("no child \"" + it.key() + "\" in the prefab instance");
+            ctx.pop();
+            continue;
+        }
+        GameObject& target = t->gameObject();
+        applyObjectBasics(target, it.value(), ctx);
+        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+            if (!f->is_object()) continue;
+            Component* c = target.getComponent(f.key());
+            ctx.push(f.key());
+            if (!c) ctx.problem("no component " + f.key() + " on \"" + it.key() + "\"");
+            else readFields(c->typeInfo(), c, *f, ctx);
+            ctx.pop();
+        }
+        ctx.pop();
+    }
+    ctx.pop();
+}
+
+std::vector<GameObject*> Resources::buildSceneObjects(const Json& sceneJson, const std::string& file) {
+    std::vector<GameObject*> roots;
+    auto objects = sceneJson.find("objects");
+    if (objects == sceneJson.end() || !objects->is_array()) {
+        FileContext ctx(*this, world_, file);
+        ctx.problem("a scene needs an \"objects\" list");
+        return roots;
+    }
+    // One context for the whole file, so references may cross between root objects.
+    FileContext ctx(*this, world_, file);
+    std::vector<Impl::PendingFields> pending;
+    std::vector<std::pair<GameObject*, const Json*>> overrides;
+    ctx.push("objects");
+    for (size_t i = 0; i < objects->size(); ++i) {
+        ctx.push(std::to_string(i));
+        if (GameObject* o = impl_->structure(*this, (*objects)[i], nullptr, false, ctx, pending, overrides))
+            roots.push_back(o);
+        ctx.pop();
+    }
+    ctx.pop();
+    impl_->readPendingFields(*this, pending, overrides, ctx);
+    for (GameObject* r : roots) world_.finishLoading(*r);
+    return roots;
+}
+
+}  // namespace platform
