@@ -42,7 +42,7 @@ public:
                 auto c = run.counters.find("value");
                 value = c == run.counters.end() ? -1 : double(c->second);
             } else {
-                const double seconds = run.GetAdjustedCPUTime() *
+                const double seconds = run.GetAdjustedCPUTime() /
                                        benchmark::GetTimeUnitMultiplier(run.time_unit);
                 value = seconds * (b.unit == "ms" ? 1e3 : b.unit == "us" ? 1e6 : 1e9);
             }

@@ -392,7 +392,7 @@ void World::flushDestroyed() {
     }
 }
 
-void World::dontDestroyOnLoad(GameObject& o) {
+void World::keepAcrossScenes(GameObject& o) {
     if (o.transform_->parent_) {
         logf("{} must be a root object to survive scene loads", o.name());
         return;

@@ -72,7 +72,7 @@ public:
     GameObject& createLoading(std::string name, Transform* parent, bool asTemplate);
     GameObject& copyLoading(const GameObject& original, Transform* parent, bool asTemplate);
     void finishLoading(GameObject& root);
-    void dontDestroyOnLoad(GameObject& object);
+    void keepAcrossScenes(GameObject& object);
 
     // ---- Finding ----
     // "/Root/Child" is a path from a scene root; a plain name finds the first active object.

@@ -133,7 +133,7 @@ TEST_F(AssetsTest, SceneLoadingHoldsActivationAndKeepsSurvivors) {
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(world.find("/Thing")->getComponent<Holder>()->target.get(), world.find("/Other"))
         << "references cross root objects of a scene";
-    world.dontDestroyOnLoad(*loader);
+    world.keepAcrossScenes(*loader);
     Ref<GameObject> thing(world.find("/Thing"));
 
     auto load = scenes.loadSceneAsync(1);
