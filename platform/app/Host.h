@@ -1,0 +1,42 @@
+#pragma once
+// The host of the `vantorel` program: builds the engine world and its services, then runs the
+// main loop in a window or headless, optionally driven by the automation protocol.
+#include <functional>
+#include <memory>
+
+#include "platform/app/HostOptions.h"
+
+namespace platform {
+
+class World;
+class Resources;
+class SettingsStore;
+class Automation;
+
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+
+    const HostOptions& options() const { return options_; }
+    World& world() { return *world_; }
+
+    // The game registers its types and loads its first scene here, once the engine is up.
+    std::function<void(Host&)> onStart;
+
+    // Runs until the frame limit, the script's end or `quit`; returns the exit code.
+    int run();
+
+private:
+    bool setUp();
+    void runFrame();
+    int runScript();
+    int runFrames();
+
+    HostOptions options_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Automation> automation_;
+    int framesRun_ = 0;
+};
+
+}  // namespace platform

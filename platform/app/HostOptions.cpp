@@ -1,0 +1,41 @@
+#include "platform/app/HostOptions.h"
+
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+namespace platform {
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+    CLI::App app{"Vantorel: a top-down action game"};
+    HostOptions o;
+    int seed = 0, level = 0;
+    std::string dataDir;
+    std::vector<std::string> roots;
+    app.add_flag("--headless", o.headless, "Run without a window (null renderer, fixed frame time)");
+    app.add_option("--frames", o.frames, "Quit after N frames");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
+    app.add_option("--data-dir", dataDir, "Folder for the settings store and analytics");
+    app.add_option("--resources", roots, "An extra resource folder, searched first (repeatable)");
+    auto* levelOpt = app.add_option("--level", level, "Level override passed to the game");
+    app.add_option("--script", o.script, "Automation commands, one JSON object per line (a file, or - for stdin)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, app.exit(e)};
+    }
+    if (seedOpt->count()) o.seed = seed;
+    if (levelOpt->count()) o.level = level;
+    o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+    for (const auto& r : roots) o.resourceRoots.emplace_back(r);
+    return {o, 0};
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vantorel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "vantorel";
+    return std::filesystem::current_path() / "vantorel-data";
+}
+
+}  // namespace platform
