@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/Automation.h"
+#include "platform/app/EngineTypes.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+
+using namespace platform;
+
+namespace {
+
+const std::string kFixtures = VANTOREL_SOURCE_DIR "/tests/platform/app/fixtures";
+
+// Counts presses it sees and offers an operation, as a game component would.
+class Clicker : public Component {
+public:
+    PLATFORM_TYPE()
+    int presses = 0;
+    Vec2 lastPress{};
+    float speed = 1;
+    void update() override {
+        auto* in = world().service<Input>();
+        if (in && in->pointerDown()) {
+            ++presses;
+            lastPress = in->pointerPosition();
+        }
+    }
+    float scaled(float v) { return v * speed; }
+};
+
+const TypeInfo& Clicker::type() {
+    static const TypeInfo info = makeType<Clicker, Component>(
+        "Clicker", {field("presses", &Clicker::presses), field("speed", &Clicker::speed)}, {method("Scaled", &Clicker::scaled)});
+    return info;
+}
+
+class AutomationTest : public ::testing::Test {
+protected:
+    AutomationTest() {
+        registerEngineTypes();
+        TypeRegistry::add<Clicker>();
+        world.addSubsystem(std::make_unique<Input>());
+        auto& res = world.addService(std::make_shared<Resources>(world));
+        res.addRoot(kFixtures);
+        world.addService(std::shared_ptr<SettingsStore>(SettingsStore::inMemory()));
+        auto& scenes = world.addSubsystem(std::make_unique<SceneManager>(world, res));
+        scenes.loadBuildList();
+        scenes.loadScene(0);
+        clicker = &world.find("/Player")->addComponent<Clicker>();
+    }
+    Json send(const std::string& line) { return Json::parse(automation.handle(line)); }
+
+    World world;
+    Automation automation{world, {[this] { world.frame(1.0f / 60); }, {}, {}}};
+    Clicker* clicker = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AutomationTest, StepGetSetAndObject) {
+    Json r = send(R"({"cmd":"step","frames":30})");
+    EXPECT_TRUE(r["ok"]);
+    EXPECT_EQ(r["frame"], 30);
+    EXPECT_NEAR(r["time"].get<double>(), 0.5, 1e-5);
+
+    r = send(R"({"cmd":"get","path":"/Player","component":"Transform","field":"position"})");
+    EXPECT_EQ(r["value"], Json::parse("[1.0, 0.0, 2.0]"));
+    EXPECT_TRUE(send(R"({"cmd":"set","path":"/Player","component":"Transform","field":"position","value":[3,4,5]})")["ok"]);
+    r = send(R"({"cmd":"object","path":"/Player"})");
+    EXPECT_EQ(r["position"], Json::parse("[3.0, 4.0, 5.0]"));
+    EXPECT_EQ(r["tag"], "Player");
+    EXPECT_EQ(r["components"], Json::parse(R"(["Transform", "Clicker"])"));
+
+    EXPECT_TRUE(send(R"({"cmd":"set","path":"/Player","component":"Clicker","field":"speed","value":2.5})")["ok"]);
+    r = send(R"({"cmd":"call","path":"/Player","component":"Clicker","method":"Scaled","args":[2]})");
+    EXPECT_FLOAT_EQ(r["value"].get<float>(), 5.0f);
+}
+
+TEST_F(AutomationTest, FindGivesUniqueIdsForRepeatedNames) {
+    Json r = send(R"({"cmd":"find","name":"Crate"})");
+    ASSERT_EQ(r["ids"].size(), 2u);
+    EXPECT_NE(r["ids"][0], r["ids"][1]);
+    const Json second = send(R"({"cmd":"object","id":)" + r["ids"][1].dump() + "}");
+    EXPECT_EQ(second["position"][0], -5.0);
+    EXPECT_EQ(send(R"({"cmd":"find","tag":"Loot"})")["paths"].size(), 2u) << "inactive objects are not listed";
+    EXPECT_EQ(send(R"({"cmd":"find","component":"Clicker"})")["paths"], Json::parse(R"(["/Player"])"));
+}
+
+TEST_F(AutomationTest, BadLinesGetErrorRepliesAndTheRunGoesOn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"not json", "bad command"},
+        {R"([1,2])", "must be a JSON object"},
+        {R"({"cmd":"fly"})", "unknown command \"fly\""},
+        {R"({"cmd":"get","path":"/Nobody","component":"Transform","field":"position"})", "no object at /Nobody"},
+        {R"({"cmd":"get","path":"/Player","component":"Rocket","field":"x"})", "no component Rocket"},
+        {R"({"cmd":"get","path":"/Player","component":"Transform","field":"colour"})", "has no field colour"},
+        {R"({"cmd":"set","path":"/Player","component":"Clicker","field":"speed","value":"fast"})", "expected a number"},
+        {R"({"cmd":"call","path":"/Player","component":"Clicker","method":"Scaled","args":[]})", "takes 1 arguments"},
+        {R"({"cmd":"prefs_set","key":"k","value":1.5})", "integer or a string"},
+        {R"({"cmd":"key","key":"Banana"})", "unknown key"},
+        {R"({"cmd":"tap","path":"/Player"})", "has no point on the screen"},
+        {R"({"cmd":"screenshot","file":"x.png"})", "headless"},
+    };
+    for (const auto& [line, error] : cases) {
+        const Json r = send(line);
+        EXPECT_FALSE(r["ok"]) << line;
+        EXPECT_NE(r.value("error", std::string()).find(error), std::string::npos) << line << " -> " << r.dump();
+    }
+    EXPECT_TRUE(send(R"({"cmd":"step"})")["ok"]);
+}
+
+TEST_F(AutomationTest, TapAndKeyGoThroughTheInputState) {
+    send(R"({"cmd":"tap","x":120,"y":340})");
+    EXPECT_EQ(clicker->presses, 1);
+    EXPECT_EQ(clicker->lastPress, Vec2(120, 340));
+    send(R"({"cmd":"drag","from":[10,10],"to":[50,10],"frames":4})");
+    EXPECT_EQ(clicker->presses, 2);
+    EXPECT_EQ(world.service<Input>()->pointerPosition(), Vec2(50, 10));
+    send(R"({"cmd":"key","key":"W","down":true})");
+    send(R"({"cmd":"step"})");
+    EXPECT_TRUE(world.service<Input>()->key(Key::W));
+    send(R"({"cmd":"joystick","x":3,"y":4})");
+    const Vec2 j = *world.service<Input>()->scriptedJoystick();
+    EXPECT_NEAR(glm::length(j), 1.0f, 1e-6f) << "direction is clamped to length 1";
+}
+
+TEST_F(AutomationTest, PrefsAndLog) {
+    send(R"({"cmd":"prefs_set","key":"LevelIndex","value":3})");
+    send(R"({"cmd":"prefs_set","key":"CoinsOwned","value":"150"})");
+    EXPECT_EQ(send(R"({"cmd":"prefs"})")["values"], Json::parse(R"({"CoinsOwned":"150","LevelIndex":3})"));
+    send(R"({"cmd":"prefs_delete","key":"LevelIndex"})");
+    EXPECT_FALSE(send(R"({"cmd":"prefs"})")["values"].contains("LevelIndex"));
+    send(R"({"cmd":"log"})");
+    platform::log("Bullet Empty");
+    EXPECT_EQ(send(R"({"cmd":"log"})")["lines"], Json::parse(R"(["Bullet Empty"])"));
+    EXPECT_EQ(send(R"({"cmd":"log"})")["lines"], Json::array());
+}
+
+// The real program, headless, driven by a script file.
+TEST(VantorelProgram, ScriptedHeadlessRun) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vantorel-e2e-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "script.jsonl";
+    std::ofstream(script) << R"({"cmd":"step","frames":10})" "\n"
+                          << R"({"cmd":"find","tag":"PlayerRb"})" "\n"
+                          << R"({"cmd":"prefs_set","key":"LevelIndex","value":4})" "\n"
+                          << R"({"cmd":"prefs"})" "\n"
+                          << "oops\n"
+                          << R"({"cmd":"quit"})" "\n"
+                          << R"({"cmd":"step","frames":1})" "\n";
+    const std::string cmd = std::string(VANTOREL_BINARY_DIR "/app/vantorel --headless --resources ") + kFixtures +
+                            " --data-dir " + dir.string() + " --script " + script.string() + " 2>/dev/null";
+    FILE* out = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::vector<Json> replies;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, out)) replies.push_back(Json::parse(buf));
+    EXPECT_EQ(::pclose(out), 0);
+    ASSERT_EQ(replies.size(), 6u) << "nothing after quit";
+    EXPECT_EQ(replies[0]["frame"], 10);
+    EXPECT_EQ(replies[1]["paths"], Json::parse(R"(["/Player/Body"])"));
+    EXPECT_EQ(replies[3]["values"]["LevelIndex"], 4);
+    EXPECT_FALSE(replies[4]["ok"]);
+    EXPECT_TRUE(replies[5]["ok"]);
+
+    // The store survives the run; a plain headless run of 60 frames exits 0.
+    EXPECT_EQ(SettingsStore::openFile(dir / "settings.db")->getInt("LevelIndex"), 4);
+    const std::string plain = std::string(VANTOREL_BINARY_DIR "/app/vantorel --headless --frames 60 --data-dir ") +
+                              dir.string() + " 2>/dev/null";
+    EXPECT_EQ(std::system(plain.c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
