@@ -1,0 +1,493 @@
+#include "platform/anim/AnimationController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Blend2D.h"
+#include "platform/anim/Pose.h"
+#include "platform/anim/TwoBoneIk.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace platform::anim {
+
+namespace {
+
+struct Playhead {
+    int state = -1;
+    float time = 0;  // normalised: 1 = one pass through the state
+};
+
+struct LayerRun {
+    Playhead current, source;
+    bool fading = false;
+    bool sourceFrozen = false;  // the source is `frozen`, not a live state
+    float fadeElapsed = 0, fadeDuration = 0;
+    float weight = 0;
+    std::vector<uint8_t> mask;  // per bound bone
+    Pose frozen;
+};
+
+struct IkState {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    float positionWeight = 0, rotationWeight = 0;
+};
+
+Transform* findBone(Transform& from, std::string_view name) {
+    if (from.gameObject().name() == name) return &from;
+    for (Transform* child : from.children())
+        if (Transform* t = findBone(*child, name)) return t;
+    return nullptr;
+}
+
+float startTime(float normalizedTime) {
+    return std::isfinite(normalizedTime) ? normalizedTime : 0;
+}
+
+}  // namespace
+
+struct AnimationController::Runtime {
+    const StateGraph* graph = nullptr;
+    std::vector<Ref<Transform>> bones;
+    std::vector<std::string> boneNames;
+    std::vector<Quat> bind;
+    int root = -1;
+    Vec3 rootBind{0, 0, 0};
+    std::unordered_map<const Clip*, TrackBinding> bindings;
+    std::vector<float> params;
+    std::vector<LayerRun> layers;
+    IkState ik[2];
+    std::unordered_set<std::string> reported;
+    std::vector<std::string> missing;  // "bone of clip" pairs the rig lacks, in binding order
+    // Scratch buffers, kept so a frame allocates nothing.
+    Pose result, layerPose, fadeTarget, motionPose, blendSum;
+    std::vector<float> weights;
+    std::vector<Vec2> positions;
+    std::vector<Ref<Component>> callees;
+
+    const StateDef& state(int layer, int s) const {
+        return graph->layers()[size_t(layer)].states[size_t(s)];
+    }
+    int addBone(Transform& owner, const std::string& name);
+    void bindClip(Transform& owner, const Clip* clip);
+    void bindLayers();
+    void blendWeights(const StateDef& s);
+    float stateLength(int layer, int s);
+    void sampleState(int layer, Playhead at, Pose& out);
+    void evaluateLayer(int layer, Pose& out);
+    void advanceLayer(int layer, float dt);
+    void compose();
+    void write();
+};
+
+int AnimationController::Runtime::addBone(Transform& owner, const std::string& name) {
+    for (size_t i = 0; i < boneNames.size(); ++i)
+        if (boneNames[i] == name) return int(i);
+    Transform* t = findBone(owner, name);
+    if (!t) return -1;
+    boneNames.push_back(name);
+    bones.emplace_back(t);
+    bind.push_back(t->localRotation());
+    return int(bones.size()) - 1;
+}
+
+void AnimationController::Runtime::bindClip(Transform& owner, const Clip* clip) {
+    if (!clip || bindings.count(clip)) return;
+    TrackBinding& b = bindings[clip];
+    for (const BoneTrack& t : clip->tracks()) {
+        b.push_back(addBone(owner, t.bone));
+        if (b.back() < 0)
+            missing.push_back(fmt::format("bone \"{}\" of clip {}", t.bone, clip->displayName()));
+    }
+}
+
+void AnimationController::Runtime::bindLayers() {
+    layers.assign(graph->layers().size(), LayerRun{});
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const LayerDef& def = graph->layers()[i];
+        LayerRun& run = layers[i];
+        run.weight = i == 0 ? 1.0f : def.weight;
+        run.mask.assign(bones.size(), def.mask.empty() ? 1 : 0);
+        for (const std::string& name : def.mask)
+            for (size_t b = 0; b < boneNames.size(); ++b)
+                if (boneNames[b] == name) run.mask[b] = 1;
+        const int first = def.defaultState.empty() ? 0 : def.findState(def.defaultState);
+        run.current.state = def.states.empty() ? -1 : first;
+    }
+}
+
+void AnimationController::Runtime::blendWeights(const StateDef& s) {
+    positions.clear();
+    for (const BlendMotion& m : s.motions) positions.push_back(m.position);
+    const Vec2 p{params[size_t(graph->findParameter(s.blendX))],
+                 params[size_t(graph->findParameter(s.blendY))]};
+    directionalBlendWeights(positions, p, weights);
+}
+
+// A blend's length is the weighted mean of its clips' lengths, so they stay in step.
+float AnimationController::Runtime::stateLength(int layer, int s) {
+    const StateDef& def = state(layer, s);
+    if (!def.isBlend()) return def.clip->length();
+    blendWeights(def);
+    float length = 0;
+    for (size_t i = 0; i < def.motions.size(); ++i)
+        length += weights[i] * def.motions[i].clip->length();
+    return std::max(length, 1e-4f);
+}
+
+void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out) {
+    out.reset(bind);
+    const StateDef& def = state(layer, at.state);
+    if (!def.isBlend()) {
+        sampleClip(*def.clip, bindings[def.clip], at.time, out);
+        return;
+    }
+    blendWeights(def);
+    blendSum.reset(bind);
+    std::fill(blendSum.rotations.begin(), blendSum.rotations.end(), Quat(0, 0, 0, 0));
+    for (size_t i = 0; i < def.motions.size(); ++i) {
+        if (weights[i] <= 1e-4f) continue;
+        motionPose.reset(bind);
+        sampleClip(*def.motions[i].clip, bindings[def.motions[i].clip], at.time, motionPose);
+        accumulate(blendSum, motionPose, weights[i]);
+    }
+    normalizeSum(blendSum);
+    std::swap(out, blendSum);
+}
+
+void AnimationController::Runtime::evaluateLayer(int layer, Pose& out) {
+    LayerRun& run = layers[size_t(layer)];
+    if (run.current.state < 0) {
+        out.reset(bind);
+        return;
+    }
+    if (!run.fading) {
+        sampleState(layer, run.current, out);
+        return;
+    }
+    if (run.sourceFrozen)
+        out = run.frozen;
+    else
+        sampleState(layer, run.source, out);
+    sampleState(layer, run.current, fadeTarget);
+    crossMix(out, fadeTarget, std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f));
+}
+
+void AnimationController::Runtime::advanceLayer(int layer, float dt) {
+    LayerRun& run = layers[size_t(layer)];
+    if (run.current.state < 0) return;
+    auto move = [&](Playhead& p) {
+        p.time += dt * state(layer, p.state).speed / stateLength(layer, p.state);
+    };
+    move(run.current);
+    if (!run.fading) return;
+    if (!run.sourceFrozen) move(run.source);
+    run.fadeElapsed += std::abs(dt);
+    if (run.fadeElapsed >= run.fadeDuration) run.fading = false;
+}
+
+void AnimationController::Runtime::compose() {
+    evaluateLayer(0, result);
+    for (size_t i = 1; i < layers.size(); ++i) {
+        if (layers[i].weight <= 0 || layers[i].current.state < 0) continue;
+        evaluateLayer(int(i), layerPose);
+        overlay(result, layerPose, layers[i].weight, layers[i].mask);
+    }
+}
+
+void AnimationController::Runtime::write() {
+    for (size_t b = 0; b < bones.size(); ++b)
+        if (Transform* t = bones[b].get()) t->setLocalRotation(result.rotations[b]);
+    if (root >= 0)
+        if (Transform* t = bones[size_t(root)].get())
+            t->setLocalPosition(rootBind + Vec3(0, result.rootHeight, 0));
+}
+
+// ---- The component ----
+
+const TypeInfo& AnimationController::type() {
+    static const TypeInfo info = makeType<AnimationController, Component>(
+        "AnimationController",
+        {field("graph", &AnimationController::graph_), field("speed", &AnimationController::speed_),
+         field("leftHand", &AnimationController::leftHand_),
+         field("rightHand", &AnimationController::rightHand_)},
+        {method("SetLayerWeight", &AnimationController::setLayerWeight),
+         method("LayerWeight", &AnimationController::layerWeight),
+         method("CurrentState", &AnimationController::currentState),
+         method("SetSpeed", &AnimationController::setSpeed)});
+    return info;
+}
+
+AnimationController::AnimationController() : rt_(std::make_unique<Runtime>()) {}
+AnimationController::~AnimationController() = default;
+
+void AnimationController::setGraph(StateGraph* graph) {
+    graph_ = graph;
+}
+
+void AnimationController::report(std::string message) const {
+    if (rt_->reported.insert(message).second)
+        logf("AnimationController on {}: {}", gameObject().path(), message);
+}
+
+// Binds lazily, so a graph set after creation (or a rig built after it) is picked up.
+AnimationController::Runtime& AnimationController::runtime() const {
+    Runtime& rt = *rt_;
+    if (rt.graph == graph_) return rt;
+    const auto reported = std::move(rt.reported);
+    rt = Runtime{};
+    rt.reported = reported;
+    rt.graph = graph_;
+    if (!graph_) return rt;
+    rt.root = rt.addBone(transform(), graph_->rootBone());
+    if (rt.root >= 0) rt.rootBind = rt.bones[size_t(rt.root)]->localPosition();
+    for (const LayerDef& layer : graph_->layers())
+        for (const StateDef& s : layer.states) {
+            rt.bindClip(transform(), s.clip);
+            for (const BlendMotion& m : s.motions) rt.bindClip(transform(), m.clip);
+        }
+    for (const std::string& m : rt.missing) report(m + " is not in the rig");
+    for (const ParameterDef& p : graph_->parameters()) rt.params.push_back(p.value);
+    rt.bindLayers();
+    return rt;
+}
+
+int AnimationController::layerCount() const {
+    return int(runtime().layers.size());
+}
+
+bool AnimationController::validLayer(int layer) const {
+    if (layer >= 0 && layer < layerCount()) return true;
+    report(fmt::format("no layer {}", layer));
+    return false;
+}
+
+bool AnimationController::hasState(std::string_view state, int layer) const {
+    if (layer < 0 || layer >= layerCount()) return false;
+    return graph_->layers()[size_t(layer)].findState(state) >= 0;
+}
+
+// The layer and state a request names; logged once and {-1, -1} when there is none.
+std::pair<int, int> AnimationController::resolve(std::string_view state, int layer) const {
+    if (!graph_) {
+        report(fmt::format("no graph to play \"{}\" in", state));
+        return {-1, -1};
+    }
+    if (layer != -1 && !validLayer(layer)) return {-1, -1};
+    const int first = layer < 0 ? 0 : layer, last = layer < 0 ? layerCount() - 1 : layer;
+    for (int l = first; l <= last; ++l)
+        if (const int s = graph_->layers()[size_t(l)].findState(state); s >= 0) return {l, s};
+    report(layer < 0 ? fmt::format("no state \"{}\" on any layer", state)
+                     : fmt::format("no state \"{}\" on layer {}", state, layer));
+    return {-1, -1};
+}
+
+void AnimationController::play(std::string_view state, int layer, float normalizedTime) {
+    const auto [l, s] = resolve(state, layer);
+    if (l < 0) return;
+    LayerRun& run = runtime().layers[size_t(l)];
+    if (run.current.state == s && !std::isfinite(normalizedTime)) return;
+    run.current = {s, startTime(normalizedTime)};
+    run.fading = false;
+}
+
+void AnimationController::crossFade(std::string_view state, float normalizedDuration, int layer,
+                                    float normalizedOffset) {
+    const auto [l, s] = resolve(state, layer);
+    if (l < 0) return;
+    fadeTo(l, s, normalizedDuration * runtime().stateLength(l, s), normalizedOffset);
+}
+
+void AnimationController::crossFadeSeconds(std::string_view state, float seconds, int layer,
+                                           float normalizedOffset) {
+    const auto [l, s] = resolve(state, layer);
+    if (l < 0) return;
+    fadeTo(l, s, seconds, normalizedOffset);
+}
+
+void AnimationController::fadeTo(int layer, int state, float seconds, float normalizedOffset) {
+    Runtime& rt = runtime();
+    LayerRun& run = rt.layers[size_t(layer)];
+    const bool goesOn = run.current.state == state && !std::isfinite(normalizedOffset);
+    if (goesOn) return;
+    if (!(seconds > 0) || run.current.state < 0) {
+        run.current = {state, startTime(normalizedOffset)};
+        run.fading = false;
+        return;
+    }
+    if (run.fading)
+        rt.evaluateLayer(layer, run.frozen);  // before the flag: it reads the old source
+    else
+        run.source = run.current;
+    run.sourceFrozen = run.fading;
+    run.current = {state, startTime(normalizedOffset)};
+    run.fading = true;
+    run.fadeElapsed = 0;
+    run.fadeDuration = seconds;
+}
+
+std::string AnimationController::currentState(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return {};
+    const LayerRun& run = runtime().layers[size_t(layer)];
+    return run.current.state < 0 ? std::string() : runtime().state(layer, run.current.state).name;
+}
+
+float AnimationController::normalizedTime(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return 0;
+    return runtime().layers[size_t(layer)].current.time;
+}
+
+float AnimationController::currentStateLength(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return 0;
+    const int s = runtime().layers[size_t(layer)].current.state;
+    return s < 0 ? 0 : runtime().stateLength(layer, s);
+}
+
+bool AnimationController::inTransition(int layer) const {
+    return layer >= 0 && layer < layerCount() && runtime().layers[size_t(layer)].fading;
+}
+
+float AnimationController::transitionWeight(int layer) const {
+    if (!inTransition(layer)) return 1;
+    const LayerRun& run = runtime().layers[size_t(layer)];
+    return std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f);
+}
+
+// ---- Parameters and layer weights ----
+
+float* AnimationController::parameter(std::string_view name) const {
+    Runtime& rt = runtime();
+    const int i = graph_ ? graph_->findParameter(name) : -1;
+    if (i >= 0) return &rt.params[size_t(i)];
+    report(fmt::format("no float parameter \"{}\"", name));
+    return nullptr;
+}
+
+float AnimationController::getFloat(std::string_view name) const {
+    const float* p = parameter(name);
+    return p ? *p : 0.0f;
+}
+
+void AnimationController::setFloat(std::string_view name, float value) {
+    if (float* p = parameter(name)) *p = value;
+}
+
+void AnimationController::setFloat(std::string_view name, float target, float dampTime,
+                                   float deltaTime) {
+    float* p = parameter(name);
+    if (!p) return;
+    const float step = std::abs(deltaTime);
+    *p = dampTime > 0 ? *p + (target - *p) * step / (dampTime + step) : target;
+}
+
+float AnimationController::layerWeight(int layer) const {
+    if (!validLayer(layer)) return 0;
+    return runtime().layers[size_t(layer)].weight;
+}
+
+// The base layer always counts fully, so its weight stays 1.
+void AnimationController::setLayerWeight(int layer, float weight) {
+    if (!validLayer(layer) || layer == 0) return;
+    runtime().layers[size_t(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+// ---- IK ----
+
+namespace {
+size_t goalIndex(IkGoal g) {
+    return g == IkGoal::LeftHand ? 0 : 1;
+}
+}  // namespace
+
+void AnimationController::setIkPosition(IkGoal goal, Vec3 p) {
+    rt_->ik[goalIndex(goal)].position = p;
+}
+void AnimationController::setIkRotation(IkGoal goal, Quat q) {
+    rt_->ik[goalIndex(goal)].rotation = glm::normalize(q);
+}
+void AnimationController::setIkPositionWeight(IkGoal goal, float w) {
+    rt_->ik[goalIndex(goal)].positionWeight = clamp01(w);
+}
+void AnimationController::setIkRotationWeight(IkGoal goal, float w) {
+    rt_->ik[goalIndex(goal)].rotationWeight = clamp01(w);
+}
+float AnimationController::ikPositionWeight(IkGoal goal) const {
+    return rt_->ik[goalIndex(goal)].positionWeight;
+}
+float AnimationController::ikRotationWeight(IkGoal goal) const {
+    return rt_->ik[goalIndex(goal)].rotationWeight;
+}
+Transform* AnimationController::handBone(IkGoal goal) const {
+    return (goal == IkGoal::LeftHand ? leftHand_ : rightHand_).get();
+}
+void AnimationController::setHandBone(IkGoal goal, Transform* hand) {
+    (goal == IkGoal::LeftHand ? leftHand_ : rightHand_) = Ref<Transform>(hand);
+}
+
+void AnimationController::solveArm(IkGoal goal) {
+    IkState& s = rt_->ik[goalIndex(goal)];
+    if (s.positionWeight <= 0 && s.rotationWeight <= 0) return;
+    Transform* hand = handBone(goal);
+    Transform* lower = hand ? hand->parent() : nullptr;
+    Transform* upper = lower ? lower->parent() : nullptr;
+    if (!upper) {
+        report(fmt::format("{} IK has no hand with an upper and lower arm above it",
+                           goal == IkGoal::LeftHand ? "left" : "right"));
+        return;
+    }
+    if (s.positionWeight > 0) {
+        const Vec3 c = hand->position();
+        const Vec3 goalPos = c + (s.position - c) * s.positionWeight;
+        const ArmTurns t =
+            solveTwoBone({upper->position(), lower->position(), c}, goalPos, upper->right());
+        lower->setRotation(quatMul(t.lower, lower->rotation()));
+        upper->setRotation(quatMul(t.upper, upper->rotation()));
+    }
+    if (s.rotationWeight > 0)
+        hand->setRotation(nlerp(hand->rotation(), s.rotation, s.rotationWeight));
+}
+
+// ---- The animation step ----
+
+void AnimationController::advance(float deltaTime) {
+    Runtime& rt = runtime();
+    if (!rt.graph || rt.layers.empty()) return;
+    for (size_t i = 0; i < rt.layers.size(); ++i) rt.advanceLayer(int(i), deltaTime * speed_);
+    rt.compose();
+    rt.write();
+}
+
+void AnimationController::runIkPass() {
+    Runtime& rt = runtime();
+    if (!rt.graph) return;
+    for (size_t i = 0; i < rt.layers.size(); ++i) {
+        if (!graph_->layers()[i].ikPass) continue;
+        rt.callees.clear();
+        for (const auto& c : gameObject().components()) rt.callees.emplace_back(c.get());
+        for (const Ref<Component>& ref : rt.callees) {
+            Component* c = ref.get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            world().guarded(*c, "onAnimatorIK", [&] { c->onAnimatorIK(int(i)); });
+        }
+    }
+    solveArm(IkGoal::LeftHand);
+    solveArm(IkGoal::RightHand);
+    for (IkState& s : rt.ik) s.positionWeight = s.rotationWeight = 0;
+}
+
+void AnimationController::onEnable() {
+    if (auto* system = world().service<AnimationSystem>())
+        system->add(*this);
+    else
+        report("the world has no AnimationSystem, so nothing animates");
+}
+
+void AnimationController::onDisable() {
+    if (auto* system = world().service<AnimationSystem>()) system->remove(*this);
+}
+
+}  // namespace platform::anim
