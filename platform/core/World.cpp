@@ -481,7 +481,11 @@ Scene& World::beginScene(std::string name, int buildIndex) {
 // ---- The frame ----
 
 void World::invokeRealtime(float seconds, std::function<void()> fn) {
-    realtimeCalls_.push_back({time_.realtimeSinceStartup + seconds, std::move(fn)});
+    realtimeCalls_.push_back({time_.realtimeSinceStartup + seconds, -1, std::move(fn)});
+}
+
+void World::invokeNextFrame(std::function<void()> fn) {
+    realtimeCalls_.push_back({0, time_.frameCount, std::move(fn)});
 }
 
 void World::runPendingStarts() {
@@ -554,7 +558,8 @@ void World::frame(float realDelta) {
     runPass(&Component::update, "update");  // 4
     routines_->resumeFrame();                                 // 5
     for (size_t i = 0; i < realtimeCalls_.size();) {
-        if (realtimeCalls_[i].at <= time_.realtimeSinceStartup) {
+        const RealtimeCall& call = realtimeCalls_[i];
+        if (call.at <= time_.realtimeSinceStartup && call.afterFrame < time_.frameCount) {
             auto fn = std::move(realtimeCalls_[i].fn);
             realtimeCalls_.erase(realtimeCalls_.begin() + long(i));
             fn();

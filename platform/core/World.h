@@ -135,6 +135,8 @@ public:
 
     // Calls `fn` on the main loop once `seconds` of real time have passed.
     void invokeRealtime(float seconds, std::function<void()> fn);
+    // Calls `fn` at the next turn of the main loop (the next frame's routine pass).
+    void invokeNextFrame(std::function<void()> fn);
 
     // Calls a game callback, logging an exception with the object's name instead of stopping.
     template <class F>
@@ -183,6 +185,7 @@ private:
     std::vector<PendingDestroy> destroyQueue_;
     struct RealtimeCall {
         double at;
+        int64_t afterFrame;  // never in the frame that posted it
         std::function<void()> fn;
     };
     std::vector<RealtimeCall> realtimeCalls_;

@@ -1,0 +1,27 @@
+#pragma once
+// Stateless helpers the rest of the game calls: number mapping, angles, random draws on the
+// engine's global generator (and a seeded draw that leaves it untouched), strings, layers.
+#include <string>
+#include <string_view>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+
+namespace Vantorel {
+
+class Utils {
+public:
+    static float ReMap(float value, float inputFrom, float inputTo, float outputFrom, float outputTo);
+    static float ClampAngle(float value, float minAngle, float maxAngle);
+    static platform::Vec3 GetInspectorAngleValue(const platform::GameObject& obj);
+    static bool IsInRange(float a, float b, float range);
+    static bool HasPercentChance(float percentChance);
+    static platform::Vec3 AddNoiseOnAngle(float min, float max);
+    static std::string ReplaceFirstOccurance(std::string_view text, std::string_view search, std::string_view replace);
+    static std::string GenerateRandomAlphaNumericString(int length);
+    static int GetRandomNumberWithSeed(int seed, int minValue, int maxValue);
+    static void ChangeLayerRecursively(platform::GameObject* obj, platform::LayerMask targetLayer);
+};
+
+}  // namespace Vantorel
