@@ -1,0 +1,42 @@
+#include "platform/ui/ContentFitter.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace platform::ui {
+
+const TypeInfo& ContentFitter::type() {
+    static const TypeInfo info = makeType<ContentFitter, Component>(
+        "ContentFitter", {field("horizontalFit", &ContentFitter::horizontal_),
+                          field("verticalFit", &ContentFitter::vertical_)});
+    return info;
+}
+
+void ContentFitter::onEnable() {
+    RectTransform::touch();
+}
+void ContentFitter::onDisable() {
+    RectTransform::touch();
+}
+
+void ContentFitter::setFit(FitMode horizontal, FitMode vertical) {
+    horizontal_ = horizontal;
+    vertical_ = vertical;
+    RectTransform::touch();
+}
+
+void ContentFitter::fit() {
+    auto* rt = getComponent<RectTransform>();
+    if (!rt) return;
+    Vec2 preferred = rt->size();
+    if (const auto* group = getComponent<LayoutGroup>(); group && group->enabled())
+        preferred = group->preferredSize();
+    else if (auto* text = getComponent<Text>())
+        preferred = text->preferredSize();
+    if (horizontal_ == FitMode::PreferredSize) rt->setSizeWithCurrentAnchors(0, preferred.x);
+    if (vertical_ == FitMode::PreferredSize) rt->setSizeWithCurrentAnchors(1, preferred.y);
+}
+
+}  // namespace platform::ui

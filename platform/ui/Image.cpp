@@ -1,0 +1,80 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace platform::ui {
+
+const TypeInfo& Image::type() {
+    static const TypeInfo info = makeType<Image, Graphic>(
+        "Image", {field("sheet", &Image::sheet_), field("sprite", &Image::sprite_),
+                  field("shape", &Image::shape_), field("cornerRadius", &Image::cornerRadius_),
+                  field("ringThickness", &Image::ringThickness_), field("filled", &Image::filled_),
+                  field("fillMethod", &Image::fillMethod_),
+                  property("fillAmount", &Image::fillAmount, &Image::setFillAmount)});
+    return info;
+}
+
+void Image::setSprite(SpriteSheet* sheet, int index) {
+    sheet_ = sheet;
+    sprite_ = index;
+    markChanged();
+}
+void Image::setShape(ImageShape s) {
+    assign(shape_, s);
+}
+void Image::setCornerRadius(float r) {
+    assign(cornerRadius_, r);
+}
+void Image::setRingThickness(float t) {
+    assign(ringThickness_, t);
+}
+void Image::setFilled(bool f) {
+    assign(filled_, f);
+}
+void Image::setFillMethod(FillMethod m) {
+    assign(fillMethod_, m);
+}
+void Image::setFillAmount(float a) {
+    assign(fillAmount_, clamp01(a));
+}
+
+bool Image::spriteValid() {
+    if (sprite_ < 0) return false;
+    if (sheet_ && sprite_ < sheet_->count()) return true;
+    if (reportedSprite_ != sprite_) {
+        logf("Image {}: sprite {} is not in sheet {}", gameObject().path(), sprite_,
+             sheet_ ? sheet_->resourcePath() : std::string("(none)"));
+        reportedSprite_ = sprite_;
+    }
+    return false;
+}
+
+void Image::buildShape(UiMesh& mesh, UiRectF rect) const {
+    const Color c = drawColor();
+    switch (shape_) {
+        case ImageShape::Rect:
+            mesh.addQuad(nullptr, rect, {}, c);
+            break;
+        case ImageShape::RoundedRect:
+            mesh.addRoundedRect(rect, cornerRadius_, c);
+            break;
+        case ImageShape::Circle:
+            mesh.addEllipse(rect, c);
+            break;
+        case ImageShape::Ring:
+            mesh.addRing(rect, ringThickness_, c);
+            break;
+    }
+}
+
+void Image::buildMesh(UiMesh& mesh, UiRectF rect) {
+    UiMesh whole;
+    if (spriteValid())
+        whole.addQuad(&sheet_->atlas(), rect, sheet_->uv(sprite_), drawColor());
+    else
+        buildShape(whole, rect);
+    mesh = filled_ ? fillMesh(whole, rect, fillMethod_, fillAmount_) : std::move(whole);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,60 @@
+#include "platform/ui/LayoutGroup.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform::ui {
+
+const std::vector<FieldInfo>& Padding::fields() {
+    static const std::vector<FieldInfo> f = {
+        field("left", &Padding::left), field("right", &Padding::right), field("top", &Padding::top),
+        field("bottom", &Padding::bottom)};
+    return f;
+}
+
+const TypeInfo& LayoutGroup::type() {
+    static const TypeInfo info = makeType<LayoutGroup, Component>(
+        "LayoutGroup", {field("padding", &LayoutGroup::padding_),
+                        field("childAlignment", &LayoutGroup::childAlignment_)});
+    return info;
+}
+
+void LayoutGroup::onEnable() {
+    RectTransform::touch();
+}
+void LayoutGroup::onDisable() {
+    RectTransform::touch();
+}
+
+void LayoutGroup::setPadding(const Padding& p) {
+    padding_ = p;
+    RectTransform::touch();
+}
+
+void LayoutGroup::setChildAlignment(Alignment a) {
+    childAlignment_ = a;
+    RectTransform::touch();
+}
+
+std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
+    std::vector<RectTransform*> out;
+    for (Transform* child : transform().children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        if (auto* rt = child->gameObject().getComponent<RectTransform>()) out.push_back(rt);
+    }
+    return out;
+}
+
+Vec2 LayoutGroup::ownSize() const {
+    const auto* rt = getComponent<RectTransform>();
+    return rt ? rt->size() : Vec2(0);
+}
+
+Vec2 LayoutGroup::blockOffset(Vec2 content) const {
+    const Vec2 room = ownSize() - padding_.total();
+    return Vec2(padding_.left, padding_.top) +
+           (room - content) * alignmentFraction(childAlignment_);
+}
+
+}  // namespace platform::ui

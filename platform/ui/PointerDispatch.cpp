@@ -1,0 +1,146 @@
+#include "platform/ui/PointerDispatch.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr int kFirstExtraTouch = 1000;  // pointer ids of further touches: this + touch id
+
+// The listener of type L on this object itself.
+template <class L>
+L* listenerOn(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* l = dynamic_cast<L*>(c.get()); l && c->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+// The first object from `o` up through its parents with a listener of type L.
+template <class L>
+GameObject* handlerOf(GameObject* o) {
+    for (; o; o = o->parentObject())
+        if (listenerOn<L>(*o)) return o;
+    return nullptr;
+}
+
+template <class L, class Call>
+void notify(GameObject* o, Call&& call) {
+    if (!o) return;
+    if (L* l = listenerOn<L>(*o))
+        o->world().guarded(*o, "a pointer notification", [&] { call(*l); });
+}
+
+std::vector<GameObject*> chain(GameObject* o) {
+    std::vector<GameObject*> out;
+    for (; o; o = o->parentObject()) out.push_back(o);
+    return out;
+}
+
+bool contains(const std::vector<GameObject*>& v, GameObject* o) {
+    return std::find(v.begin(), v.end(), o) != v.end();
+}
+
+}  // namespace
+
+void PointerDispatch::update(const Input& input, const HitTest& hitTest) {
+    const auto& touches = input.touches();
+    feed(0, input.pointerPosition(), input.pointerHeld(), touches.empty(), hitTest);
+    // The first touch is the pointer; the others act on their own (a tap while a drag goes on).
+    std::vector<int> seen;
+    for (size_t i = 1; i < touches.size(); ++i) {
+        const int id = kFirstExtraTouch + touches[i].id;
+        seen.push_back(id);
+        feed(id, touches[i].position, touches[i].phase != Touch::Phase::Ended, false, hitTest);
+    }
+    for (auto& [id, s] : pointers_)
+        if (id >= kFirstExtraTouch && s.held &&
+            std::find(seen.begin(), seen.end(), id) == seen.end())
+            feed(id, s.position, false, false, hitTest);
+    std::erase_if(pointers_,
+                  [](const auto& p) { return p.first >= kFirstExtraTouch && !p.second.held; });
+}
+
+PointerEvent PointerDispatch::eventFor(int id, const State& s, Vec2 position) const {
+    return {id, position, position - s.position, s.pressPosition, s.dragging, s.pressed};
+}
+
+void PointerDispatch::feed(int id, Vec2 position, bool held, bool hovers, const HitTest& hitTest) {
+    State& s = pointers_[id];
+    GameObject* hit = hitTest(position);
+    PointerEvent e = eventFor(id, s, position);
+    // A touch only hovers while it is down; the mouse always does.
+    hover(s, (hovers || held) ? hit : nullptr, e);
+    if (held && !s.held)
+        press(s, hit, e);
+    else if (held)
+        move(s, e);
+    else if (s.held)
+        release(s, hit, e);
+    s.held = held;
+    s.over = hit != nullptr;
+    s.position = position;
+}
+
+void PointerDispatch::hover(State& s, GameObject* now, const PointerEvent& e) {
+    GameObject* before = s.hovered.get();
+    if (before == now) return;
+    const auto oldChain = chain(before), newChain = chain(now);
+    for (GameObject* o : oldChain)
+        if (!contains(newChain, o))
+            notify<PointerExitListener>(o, [&](auto& l) { l.onPointerExit(e); });
+    for (GameObject* o : newChain)
+        if (!contains(oldChain, o))
+            notify<PointerEnterListener>(o, [&](auto& l) { l.onPointerEnter(e); });
+    s.hovered = now;
+}
+
+void PointerDispatch::press(State& s, GameObject* hit, PointerEvent& e) {
+    s.pressPosition = e.pressPosition = e.position;
+    s.dragging = e.dragging = false;
+    GameObject* down = handlerOf<PointerDownListener>(hit);
+    s.clickTarget = handlerOf<PointerClickListener>(hit);
+    GameObject* drag = handlerOf<BeginDragListener>(hit);
+    if (!drag) drag = handlerOf<DragListener>(hit);
+    s.dragTarget = drag;
+    // Without a down listener, the click listener stands for the pressed object.
+    s.pressed = down ? down : s.clickTarget.get();
+    e.pressed = s.pressed;
+    notify<PointerDownListener>(down, [&](auto& l) { l.onPointerDown(e); });
+}
+
+void PointerDispatch::move(State& s, PointerEvent& e) {
+    GameObject* target = s.dragTarget.get();
+    if (!target) return;
+    if (!s.dragging && glm::length(e.position - s.pressPosition) >= dragThreshold_) {
+        s.dragging = e.dragging = true;
+        notify<BeginDragListener>(target, [&](auto& l) { l.onBeginDrag(e); });
+    }
+    if (s.dragging && e.delta != Vec2(0, 0))
+        notify<DragListener>(target, [&](auto& l) { l.onDrag(e); });
+}
+
+void PointerDispatch::release(State& s, GameObject* hit, PointerEvent& e) {
+    notify<PointerUpListener>(handlerOf<PointerUpListener>(s.pressed.get()),
+                              [&](auto& l) { l.onPointerUp(e); });
+    GameObject* click = s.clickTarget.get();
+    if (!s.dragging && click && handlerOf<PointerClickListener>(hit) == click)
+        notify<PointerClickListener>(click, [&](auto& l) { l.onPointerClick(e); });
+    if (s.dragging) notify<EndDragListener>(s.dragTarget.get(), [&](auto& l) { l.onEndDrag(e); });
+    s.dragging = false;
+    s.pressed = nullptr;
+    s.clickTarget = nullptr;
+    s.dragTarget = nullptr;
+}
+
+bool PointerDispatch::isOverInterface(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.over;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,138 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace platform::ui {
+
+namespace {
+uint64_t& generationCounter() {
+    static uint64_t g = 1;
+    return g;
+}
+}  // namespace
+
+const TypeInfo& RectTransform::type() {
+    static const TypeInfo info = makeType<RectTransform, Component>(
+        "RectTransform",
+        {property("anchorMin", &RectTransform::anchorMin, &RectTransform::setAnchorMin),
+         property("anchorMax", &RectTransform::anchorMax, &RectTransform::setAnchorMax),
+         property("pivot", &RectTransform::pivot, &RectTransform::setPivot),
+         property("anchoredPosition", &RectTransform::anchoredPosition,
+                  &RectTransform::setAnchoredPosition),
+         property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::setSizeDelta)});
+    return info;
+}
+
+uint64_t RectTransform::generation() {
+    return generationCounter();
+}
+void RectTransform::touch() {
+    ++generationCounter();
+}
+
+void RectTransform::changed() {
+    applyToTransform();
+    touch();
+}
+
+void RectTransform::setAnchorMin(Vec2 v) {
+    if (anchorMin_ == v) return;
+    anchorMin_ = v;
+    changed();
+}
+void RectTransform::setAnchorMax(Vec2 v) {
+    if (anchorMax_ == v) return;
+    anchorMax_ = v;
+    changed();
+}
+void RectTransform::setPivot(Vec2 v) {
+    if (pivot_ == v) return;
+    pivot_ = v;
+    changed();
+}
+void RectTransform::setAnchoredPosition(Vec2 v) {
+    if (anchoredPosition_ == v) return;
+    anchoredPosition_ = v;
+    changed();
+}
+void RectTransform::setSizeDelta(Vec2 v) {
+    if (sizeDelta_ == v) return;
+    sizeDelta_ = v;
+    changed();
+}
+
+void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
+    const RectTransform* parent = parentRect();
+    const float parentSize = parent ? parent->size()[axis] : 0.0f;
+    Vec2 d = sizeDelta_;
+    d[axis] = size - parentSize * (anchorMax_[axis] - anchorMin_[axis]);
+    setSizeDelta(d);
+}
+
+RectTransform* RectTransform::parentRect() const {
+    const Transform* parent = transform().parent();
+    return parent ? parent->gameObject().getComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::size() const {
+    const RectTransform* parent = parentRect();
+    const Vec2 parentSize = parent ? parent->size() : Vec2(0);
+    return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+UiRectF RectTransform::rect() const {
+    const Vec2 s = size();
+    return {-pivot_ * s, s};
+}
+
+void RectTransform::placeInParent(Vec2 offset, Vec2 size) {
+    const Vec2 corner{0, 1};
+    const Vec2 position{offset.x + pivot_.x * size.x, -(offset.y + (1 - pivot_.y) * size.y)};
+    if (anchorMin_ == corner && anchorMax_ == corner && sizeDelta_ == size &&
+        anchoredPosition_ == position)
+        return;
+    anchorMin_ = anchorMax_ = corner;
+    sizeDelta_ = size;
+    anchoredPosition_ = position;
+    changed();
+}
+
+Vec2 RectTransform::anchorPoint() const {
+    const RectTransform* parent = parentRect();
+    if (!parent) return {0, 0};
+    const UiRectF p = parent->rect();
+    return p.min + p.size * glm::mix(anchorMin_, anchorMax_, pivot_);
+}
+
+void RectTransform::setPivotPositionInParent(Vec2 local) {
+    setAnchoredPosition(local - anchorPoint());
+}
+
+void RectTransform::applyToTransform() {
+    // At the top of an interface tree the Transform is placed by its owner (the canvas, or a
+    // world-space parent), so only rectangles under rectangles are moved.
+    if (!parentRect()) return;
+    const Vec2 local = anchorPoint() + anchoredPosition_;
+    Transform& t = transform();
+    const Vec3 current = t.localPosition();
+    if (current.x != local.x || current.y != local.y)
+        t.setLocalPosition({local.x, local.y, current.z});
+}
+
+Vec3 RectTransform::localToWorld(Vec2 local) const {
+    return transform().transformPoint({local.x, local.y, 0});
+}
+
+Vec2 RectTransform::worldToLocal(Vec3 world) const {
+    const Vec3 l = transform().inverseTransformPoint(world);
+    return {l.x, l.y};
+}
+
+std::array<Vec3, 4> RectTransform::worldCorners() const {
+    const UiRectF r = rect();
+    return {localToWorld(r.min), localToWorld({r.min.x, r.max().y}), localToWorld(r.max()),
+            localToWorld({r.max().x, r.min.y})};
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,111 @@
+#include "platform/ui/SdfFont.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "platform/core/Log.h"
+
+namespace platform::ui {
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr int kPadding = 6;             // pixels of distance kept around each glyph
+constexpr unsigned char kOnEdge = 128;  // the stored value on the outline
+constexpr float kDistanceScale = float(kOnEdge) / kPadding;
+
+// Printable ASCII and the few symbols the interface writes.
+std::vector<char32_t> charset() {
+    std::vector<char32_t> out;
+    for (char32_t c = 32; c < 127; ++c) out.push_back(c);
+    for (char32_t c : {U'×', U'•', U'€', U'°', U'…', U'♥', U'★'}) out.push_back(c);
+    return out;
+}
+
+// Places glyph bitmaps in rows, left to right.
+struct ShelfPacker {
+    int x = 1, y = 1, rowHeight = 0;
+    bool place(int w, int h, int& outX, int& outY) {
+        if (x + w + 1 > kAtlasSize) {
+            x = 1;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        if (y + h + 1 > kAtlasSize) return false;
+        outX = x;
+        outY = y;
+        x += w + 1;
+        rowHeight = std::max(rowHeight, h);
+        return true;
+    }
+};
+
+std::vector<unsigned char> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::unique_ptr<SdfFont> SdfFont::load(const std::filesystem::path& file, float baseSize) {
+    const std::vector<unsigned char> data = readFile(file);
+    stbtt_fontinfo info;
+    if (data.empty() ||
+        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+        logf("Font {}: missing or not a TrueType font", file.string());
+        return nullptr;
+    }
+    std::unique_ptr<SdfFont> font(new SdfFont());
+    const float scale = stbtt_ScaleForPixelHeight(&info, baseSize);
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    font->baseSize_ = baseSize;
+    font->ascent_ = float(ascent) * scale;
+    font->descent_ = float(descent) * scale;
+    font->lineGap_ = float(lineGap) * scale;
+    font->atlas_ = std::make_unique<UiTexture>(kAtlasSize, kAtlasSize, true);
+
+    ShelfPacker packer;
+    for (char32_t c : charset()) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, int(c), &advance, &bearing);
+        Glyph g;
+        g.advance = float(advance) * scale;
+        int w = 0, h = 0, xoff = 0, yoff = 0, px = 0, py = 0;
+        unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, int(c), kPadding, kOnEdge,
+                                                   kDistanceScale, &w, &h, &xoff, &yoff);
+        if (sdf && packer.place(w, h, px, py)) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* p = font->atlas_->pixel(px + x, py + y);
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = sdf[y * w + x];
+                }
+            g.offset = {float(xoff), float(yoff)};
+            g.size = {float(w), float(h)};
+            g.uvMin = {float(px) / kAtlasSize, float(py) / kAtlasSize};
+            g.uvMax = {float(px + w) / kAtlasSize, float(py + h) / kAtlasSize};
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+        font->glyphs_[c] = g;
+    }
+    return font;
+}
+
+SdfFont* SdfFont::defaultFont() {
+    static std::unique_ptr<SdfFont> font =
+        load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    return font.get();
+}
+
+const Glyph& SdfFont::glyph(char32_t codepoint) const {
+    auto it = glyphs_.find(codepoint);
+    return it != glyphs_.end() ? it->second : glyphs_.at(U'?');
+}
+
+}  // namespace platform::ui

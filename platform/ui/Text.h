@@ -1,0 +1,47 @@
+#pragma once
+// A text in a rectangle, drawn from the distance-field font, with "\n" line breaks, word wrap,
+// alignment and inline sprites <sprite=N> from the text's own sprite sheet.
+#include <string>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/SpriteSheet.h"
+#include "platform/ui/TextLayout.h"
+
+namespace platform::ui {
+
+class Text final : public Graphic {
+  public:
+    PLATFORM_TYPE()
+
+    std::string text() const { return text_; }
+    void setText(std::string t);
+    float fontSize() const { return style_.fontSize; }
+    void setFontSize(float s);
+    Alignment alignment() const { return style_.align; }
+    void setAlignment(Alignment a);
+    bool wrap() const { return style_.wrap; }
+    void setWrap(bool w);
+    SpriteSheet* spriteSheet() const { return spriteSheet_; }
+    void setSpriteSheet(SpriteSheet* s);
+
+    // The size that fits the text: the widest line unwrapped, the height as wrapped now.
+    Vec2 preferredSize();
+    // The layout as last drawn (glyph quads and inline sprites), for tests and hit checks.
+    const TextLayoutResult& layout();
+
+  protected:
+    void buildMesh(UiMesh& mesh, UiRectF rect) override;
+
+  private:
+    const TextLayoutResult& layoutFor(UiRectF rect);
+    void reportMissing(const TextLayoutResult& r);
+
+    std::string text_;
+    TextStyle style_;
+    SpriteSheet* spriteSheet_ = nullptr;
+    TextLayoutResult layout_;
+    uint64_t layoutVersion_ = 0;
+    UiRectF layoutRect_{};
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,324 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerDispatch.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiLayout.h"
+
+namespace platform::ui {
+
+namespace {
+
+// A screen-space rectangle (top-left origin); width 0 clips nothing.
+using ClipRect = render::UiRect;
+
+bool insideClip(const ClipRect& c, Vec2 p) {
+    return c.width <= 0 ||
+           (p.x >= c.x && p.y >= c.y && p.x <= c.x + c.width && p.y <= c.y + c.height);
+}
+
+ClipRect intersect(const ClipRect& a, const ClipRect& b) {
+    if (a.width <= 0) return b;
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width),
+                y1 = std::min(a.y + a.height, b.y + b.height);
+    // An empty overlap still clips everything away.
+    return {x0, y0, std::max(x1 - x0, 1e-6f), std::max(y1 - y0, 1e-6f)};
+}
+
+uint64_t mixHash(uint64_t h, uint64_t v) {
+    return (h ^ v) * 1099511628211ull;
+}
+uint64_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+struct DrawItem {
+    Graphic* graphic;
+    RectTransform* rect;
+    const Canvas* canvas;
+    float alpha;
+    bool blocksHits;
+    ClipRect clip;
+};
+
+// A canvas's mapping between its world space and the screen.
+struct CanvasView {
+    bool worldSpace = false;
+    Vec2 screen{0, 0};
+    Mat4 viewProjection{1.0f};
+
+    std::optional<Vec2> toScreen(Vec3 w) const {
+        if (!worldSpace) return Vec2(w.x, screen.y - w.y);
+        const Vec4 c = viewProjection * Vec4(w, 1);
+        if (c.w <= 1e-6f) return std::nullopt;
+        return Vec2((c.x / c.w + 1) * 0.5f * screen.x, (1 - c.y / c.w) * 0.5f * screen.y);
+    }
+    // The ray under a screen point: origin and direction in world space.
+    std::pair<Vec3, Vec3> ray(Vec2 p) const {
+        if (!worldSpace) return {{p.x, screen.y - p.y, -1e4f}, {0, 0, 1}};
+        const Mat4 inv = glm::inverse(viewProjection);
+        const Vec2 ndc{p.x / screen.x * 2 - 1, 1 - p.y / screen.y * 2};
+        const Vec4 n = inv * Vec4(ndc, -1, 1), f = inv * Vec4(ndc, 1, 1);
+        const Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+        return {a, glm::normalize(b - a)};
+    }
+};
+
+}  // namespace
+
+struct UiSystem::Impl {
+    Vec2 screen{1080, 1920};
+    NullTextureHost nullHost;
+    TextureHost* host = &nullHost;
+    Mat4 viewProjection{1.0f};
+    PointerDispatch pointers;
+
+    std::vector<Canvas*> canvases;  // roots, in drawing order
+    std::vector<DrawItem> items;    // in drawing order
+    uint64_t structure = 0, lastStructure = ~0ull;
+    uint64_t lastGeneration = 0;
+    Vec2 lastScreen{0, 0};
+    uint64_t lastSignature = ~0ull;
+    render::UiDrawList drawList;
+    int layoutRuns = 0, drawListBuilds = 0;
+
+    CanvasView viewOf(const Canvas& c) const {
+        return {c.renderMode() == RenderMode::WorldSpace, screen, viewProjection};
+    }
+    const Canvas* canvasOf(const RectTransform& rt) const;
+
+    void collect(World& world);
+    void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
+    ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
+    void layout();
+    uint64_t signature() const;
+    void buildDrawList();
+    void appendMesh(const DrawItem& item);
+};
+
+void UiSystem::Impl::collect(World& world) {
+    canvases.clear();
+    for (Canvas* c : world.findObjectsOfType<Canvas>()) {
+        const GameObject* parent = c->gameObject().parentObject();
+        if (!parent || !parent->getComponentInParent<Canvas>()) canvases.push_back(c);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder() < b->sortOrder();
+    });
+    items.clear();
+    structure = 0;
+    for (const Canvas* c : canvases) walk(c->gameObject(), *c, 1, true, {});
+}
+
+void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks,
+                          ClipRect clip) {
+    if (!o.activeInHierarchy()) return;
+    structure = mixHash(structure, o.id().packed());
+    auto* rt = o.getComponent<RectTransform>();
+    if (!rt) return;
+    for (const CanvasGroup* g : o.getComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        alpha *= g->alpha();
+        blocks = blocks && g->blocksRaycasts();
+    }
+    if (const auto* mask = o.getComponent<RectMask>(); mask && mask->enabled())
+        clip = intersect(clip, clipOf(*rt, canvas));
+    for (Graphic* g : o.getComponents<Graphic>())
+        if (g->enabled()) items.push_back({g, rt, &canvas, alpha, blocks, clip});
+    for (Transform* child : o.transform().children())
+        walk(child->gameObject(), canvas, alpha, blocks, clip);
+}
+
+ClipRect UiSystem::Impl::clipOf(const RectTransform& rt, const Canvas& canvas) const {
+    const CanvasView view = viewOf(canvas);
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const Vec3& corner : rt.worldCorners()) {
+        const auto s = view.toScreen(corner);
+        if (!s) return {};
+        lo = glm::min(lo, *s);
+        hi = glm::max(hi, *s);
+    }
+    return {lo.x, lo.y, std::max(hi.x - lo.x, 1e-6f), std::max(hi.y - lo.y, 1e-6f)};
+}
+
+const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
+    const Canvas* found = nullptr;
+    for (const GameObject* o = &rt.gameObject(); o; o = o->parentObject())
+        if (const auto* c = o->getComponent<Canvas>()) found = c;
+    return found;
+}
+
+void UiSystem::Impl::layout() {
+    if (RectTransform::generation() == lastGeneration && structure == lastStructure &&
+        screen == lastScreen)
+        return;
+    for (Canvas* c : canvases) {
+        c->fitScreen(screen);
+        if (auto* rt = c->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
+    }
+    ++layoutRuns;
+    lastGeneration = RectTransform::generation();
+    lastStructure = structure;
+    lastScreen = screen;
+}
+
+uint64_t UiSystem::Impl::signature() const {
+    uint64_t h = mixHash(bitsOf(screen.x), bitsOf(screen.y));
+    for (int i = 0; i < 16; ++i) h = mixHash(h, bitsOf(viewProjection[i / 4][i % 4]));
+    for (const DrawItem& it : items) {
+        h = mixHash(h, it.graphic->id().packed());
+        h = mixHash(h, it.graphic->version());
+        h = mixHash(h, it.rect->transform().version());
+        h = mixHash(h, bitsOf(it.rect->size().x) ^ (bitsOf(it.rect->size().y) << 32));
+        h = mixHash(h, bitsOf(it.alpha) ^ (bitsOf(it.clip.x) << 32));
+        h = mixHash(h, bitsOf(it.clip.y) ^ (bitsOf(it.clip.width) << 32));
+    }
+    return h;
+}
+
+void UiSystem::Impl::appendMesh(const DrawItem& item) {
+    const CanvasView view = viewOf(*item.canvas);
+    const Mat4& m = item.rect->transform().localToWorldMatrix();
+    for (const MeshPart& part : item.graphic->mesh().parts()) {
+        if (part.indices.empty()) continue;
+        const TextureId texture = part.texture ? part.texture->idFor(*host) : 0;
+        const bool distanceField = part.texture && part.texture->distanceField();
+        auto& batches = drawList.batches;
+        const bool sameBatch =
+            !batches.empty() && batches.back().texture == texture &&
+            batches.back().distanceField == distanceField && batches.back().clip.x == item.clip.x &&
+            batches.back().clip.y == item.clip.y && batches.back().clip.width == item.clip.width &&
+            batches.back().clip.height == item.clip.height;
+        if (!sameBatch)
+            batches.push_back(
+                {texture, distanceField, item.clip, uint32_t(drawList.indices.size()), 0});
+        const auto base = uint32_t(drawList.vertices.size());
+        for (const MeshVertex& v : part.vertices) {
+            const Vec4 w = m * Vec4(v.position, 0, 1);
+            const Vec2 s = view.toScreen(Vec3(w)).value_or(Vec2(-1e6f, -1e6f));
+            Color c = v.color;
+            c.a *= item.alpha;
+            drawList.vertices.push_back({s, v.uv, c});
+        }
+        for (uint32_t i : part.indices) drawList.indices.push_back(base + i);
+        batches.back().indexCount += uint32_t(part.indices.size());
+    }
+}
+
+void UiSystem::Impl::buildDrawList() {
+    const uint64_t sig = signature();
+    if (sig == lastSignature) return;
+    lastSignature = sig;
+    drawList.clear();
+    for (const DrawItem& item : items)
+        if (item.alpha > 0) appendMesh(item);
+    ++drawListBuilds;
+}
+
+UiSystem::UiSystem() : impl_(std::make_unique<Impl>()) {}
+UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::current() {
+    World* w = World::currentOrNull();
+    return w ? w->service<UiSystem>() : nullptr;
+}
+
+void UiSystem::setScreenSize(Vec2 pixels) {
+    impl_->screen = glm::max(pixels, Vec2(1));
+}
+Vec2 UiSystem::screenSize() const {
+    return impl_->screen;
+}
+void UiSystem::setTextureHost(TextureHost* host) {
+    impl_->host = host ? host : &impl_->nullHost;
+}
+void UiSystem::setWorldCamera(const Mat4& viewProjection) {
+    impl_->viewProjection = viewProjection;
+}
+void UiSystem::setDragThreshold(float pixels) {
+    impl_->pointers.setDragThreshold(pixels);
+}
+
+void UiSystem::updateLayout(World& world) {
+    impl_->collect(world);
+    impl_->layout();
+}
+
+void UiSystem::beginFrame(World& world) {
+    updateLayout(world);
+    if (Input* input = world.service<Input>())
+        impl_->pointers.update(*input, [&](Vec2 p) {
+            const auto hits = raycast(world, p);
+            return hits.empty() ? nullptr : &hits.front()->gameObject();
+        });
+}
+
+void UiSystem::render(World& world) {
+    updateLayout(world);
+    impl_->buildDrawList();
+}
+
+const render::UiDrawList& UiSystem::drawList() const {
+    return impl_->drawList;
+}
+
+std::vector<Graphic*> UiSystem::raycast(World& world, Vec2 p) {
+    if (impl_->canvases.empty() && impl_->items.empty()) updateLayout(world);
+    std::vector<Graphic*> hits;
+    for (auto it = impl_->items.rbegin(); it != impl_->items.rend(); ++it) {
+        if (!it->blocksHits || !it->graphic->raycastTarget() || !insideClip(it->clip, p)) continue;
+        const auto local = screenToLocal(*it->rect, p);
+        if (local && it->rect->rect().contains(*local)) hits.push_back(it->graphic);
+    }
+    // Items are in drawing order per canvas, and canvases by sort order, so the reverse walk is
+    // topmost first.
+    return hits;
+}
+
+bool UiSystem::isPointerOverInterface(int pointerId) const {
+    return impl_->pointers.isOverInterface(pointerId);
+}
+
+std::optional<Vec2> UiSystem::screenToLocal(const RectTransform& rect, Vec2 p) const {
+    const Canvas* canvas = impl_->canvasOf(rect);
+    if (!canvas) return std::nullopt;
+    const auto [origin, dir] = impl_->viewOf(*canvas).ray(p);
+    const Vec3 planePoint = rect.localToWorld({0, 0});
+    const Vec3 normal = rect.transform().transformDirection({0, 0, 1});
+    const float along = glm::dot(dir, normal);
+    if (std::abs(along) < 1e-6f) return std::nullopt;
+    const float t = glm::dot(planePoint - origin, normal) / along;
+    return rect.worldToLocal(origin + dir * t);
+}
+
+std::optional<Vec2> UiSystem::localToScreen(const RectTransform& rect, Vec2 local) const {
+    const Canvas* canvas = impl_->canvasOf(rect);
+    if (!canvas) return std::nullopt;
+    return impl_->viewOf(*canvas).toScreen(rect.localToWorld(local));
+}
+
+std::optional<Vec2> UiSystem::screenPointOf(GameObject& object) const {
+    const auto* rt = object.getComponent<RectTransform>();
+    if (!rt || !object.activeInHierarchy()) return std::nullopt;
+    return localToScreen(*rt, rt->rect().center());
+}
+
+int UiSystem::layoutRuns() const {
+    return impl_->layoutRuns;
+}
+int UiSystem::drawListBuilds() const {
+    return impl_->drawListBuilds;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,182 @@
+#include <cmath>
+
+#include "UiFixture.h"
+#include "platform/ui/ContentFitter.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/LinearLayout.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+
+using namespace uitest;
+
+namespace {
+
+class RectLayout : public UiFixture {
+  protected:
+    // A 400 x 200 panel at the screen centre, pivot at its centre.
+    RectLayout() : canvas(makeCanvas()), panel(makeRect(canvas, "Panel", {0, 0}, {400, 200})) {
+        world.step(1);
+    }
+    Canvas& canvas;
+    RectTransform& panel;
+};
+
+TEST_F(RectLayout, AnchorsAndPivotPlaceTheRectangle) {
+    struct Case {
+        Vec2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
+        Vec2 size, lowerLeft;  // in the panel's space (its centre is the origin)
+    };
+    const Case cases[] = {
+        // Centred anchors: the pivot sits at the anchored position from the panel's centre.
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 20}, {50, 20}, {-25, -10}},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 5}, {50, 20}, {50, 20}, {10, 5}},
+        // Lower-left anchor, upper-right pivot.
+        {{0, 0}, {0, 0}, {1, 1}, {100, 50}, {40, 40}, {40, 40}, {-200 + 60, -100 + 10}},
+        // Stretched anchors: size is the span plus the delta; negative delta is an inset.
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {380, 190}, {-190, -95}},
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 30}, {400, 30}, {-200, 100 - 5 - 30}},
+    };
+    for (const Case& c : cases) {
+        RectTransform& r = makeRect(panel, "Child", {0, 0}, {0, 0});
+        r.setAnchorMin(c.anchorMin);
+        r.setAnchorMax(c.anchorMax);
+        r.setPivot(c.pivot);
+        r.setSizeDelta(c.sizeDelta);
+        r.setAnchoredPosition(c.anchored);
+        expectVec(r.size(), c.size);
+        const Vec3 ll = r.worldCorners()[0];
+        expectVec(panel.worldToLocal(ll), c.lowerLeft);
+    }
+}
+
+TEST_F(RectLayout, ChildrenFollowTheParentSizeInTheNextLayoutPass) {
+    RectTransform& r = makeRect(panel, "Stretch", {0, 0}, {0, 0});
+    r.setAnchorMin({0, 0});
+    r.setAnchorMax({1, 0});
+    r.setPivot({0, 0});
+    panel.setSizeDelta({600, 300});
+    world.step(1);
+    expectVec(r.size(), {600, 0});
+    expectVec(panel.worldToLocal(r.worldCorners()[0]), {-300, -150});
+}
+
+TEST_F(RectLayout, ScaleAndTurnApplyAboutThePivot) {
+    RectTransform& r = makeRect(panel, "Turned", {100, 0}, {100, 50});
+    r.transform().setLocalScale({2, 2, 1});
+    r.transform().setLocalEulerAngles({0, 0, 90});
+    // The upper-right corner (50, 25) turns a quarter counter-clockwise to (-50, 100) at scale 2.
+    expectVec(panel.worldToLocal(r.worldCorners()[2]), {100 - 50, 100});
+    expectVec(r.worldToLocal(r.localToWorld({12, -7})), {12, -7});
+}
+
+TEST_F(RectLayout, GridPlacesFromItsStartCornerWithAFixedColumnCount) {
+    struct Case {
+        GridCorner corner;
+        GridAxis axis;
+        Vec2 firstCell, lastCell;  // upper-left corners from the panel's upper-left, y down
+    };
+    const Case cases[] = {
+        {GridCorner::UpperLeft, GridAxis::Horizontal, {0, 0}, {0, 220}},
+        {GridCorner::UpperRight, GridAxis::Horizontal, {110, 0}, {110, 220}},
+        {GridCorner::LowerLeft, GridAxis::Horizontal, {0, 220}, {0, 0}},
+        // Filling down the columns first: 5 children in 3 rows give 2 columns.
+        {GridCorner::UpperLeft, GridAxis::Vertical, {0, 0}, {110, 110}},
+    };
+    for (const Case& c : cases) {
+        GameObject& o = world.createObject("Grid", &canvas.transform());
+        auto& gridRect = o.addComponent<RectTransform>();
+        gridRect.setSizeDelta({210, 320});
+        auto& grid = o.addComponent<GridLayout>();
+        grid.setCellSize({100, 100});
+        grid.setSpacing({10, 10});
+        grid.setStartCorner(c.corner);
+        grid.setStartAxis(c.axis);
+        if (c.axis == GridAxis::Horizontal)
+            grid.setConstraint(GridConstraint::FixedColumnCount, 2);
+        else
+            grid.setConstraint(GridConstraint::FixedRowCount, 3);
+        std::vector<RectTransform*> cells;
+        for (int i = 0; i < 5; ++i) cells.push_back(&makeRect(gridRect, "Cell", {0, 0}, {1, 1}));
+        world.step(1);
+        auto offset = [&](RectTransform* cell) {
+            const Vec2 ll = gridRect.worldToLocal(cell->worldCorners()[1]);  // upper-left
+            const UiRectF g = gridRect.rect();
+            return Vec2(ll.x - g.min.x, g.max().y - ll.y);
+        };
+        expectVec(offset(cells.front()), c.firstCell);
+        expectVec(offset(cells.back()), c.lastCell);
+        expectVec(cells.back()->size(), {100, 100});
+        world.destroyImmediate(o);
+    }
+}
+
+TEST_F(RectLayout, FlexibleGridFitsColumnsToTheWidthAndAFitterSizesIt) {
+    GameObject& o = world.createObject("Grid", &canvas.transform());
+    auto& gridRect = o.addComponent<RectTransform>();
+    gridRect.setSizeDelta({350, 10});
+    auto& grid = o.addComponent<GridLayout>();
+    grid.setCellSize({100, 50});
+    grid.setSpacing({20, 5});
+    grid.setPadding({10, 10, 4, 6});
+    o.addComponent<ContentFitter>().setFit(FitMode::Unconstrained, FitMode::PreferredSize);
+    for (int i = 0; i < 7; ++i) makeRect(gridRect, "Cell", {0, 0}, {1, 1});
+    world.step(1);
+    // (350 - 20 padding + 20) / 120 gives 2 columns, so 4 rows.
+    EXPECT_EQ(grid.gridSize(7), IVec2(2, 4));
+    EXPECT_FLOAT_EQ(gridRect.size().y, 4 * 50 + 3 * 5 + 10);
+}
+
+TEST_F(RectLayout, RowAndColumnLayoutsUseSpacingPaddingAndAlignment) {
+    struct Case {
+        bool horizontal;
+        Alignment align;
+        Vec2 first, second;  // pivots (centres) in the layout's space
+    };
+    // A 300 x 200 layout with padding 10 all round, children 50x20 and 30x40, spacing 5.
+    const Case cases[] = {
+        {true, Alignment::UpperLeft, {-140 + 25, 90 - 10}, {-140 + 55 + 15, 90 - 20}},
+        {true, Alignment::MiddleCenter, {-42.5f + 25, 0}, {-42.5f + 55 + 15, 0}},
+        {false, Alignment::LowerRight, {140 - 25, -90 + 40 + 5 + 10}, {140 - 15, -90 + 20}},
+    };
+    for (const Case& c : cases) {
+        GameObject& o = world.createObject("Row", &canvas.transform());
+        auto& row = o.addComponent<RectTransform>();
+        row.setSizeDelta({300, 200});
+        LinearLayout& layout = c.horizontal
+                                   ? static_cast<LinearLayout&>(o.addComponent<HorizontalLayout>())
+                                   : static_cast<LinearLayout&>(o.addComponent<VerticalLayout>());
+        layout.setSpacing(5);
+        layout.setPadding({10, 10, 10, 10});
+        layout.setChildAlignment(c.align);
+        RectTransform& a = makeRect(row, "A", {0, 0}, {50, 20});
+        RectTransform& b = makeRect(row, "B", {0, 0}, {30, 40});
+        world.step(1);
+        expectVec(row.worldToLocal(a.localToWorld(a.rect().center())), c.first);
+        expectVec(row.worldToLocal(b.localToWorld(b.rect().center())), c.second);
+        world.destroyImmediate(o);
+    }
+}
+
+TEST_F(RectLayout, ImmediateRebuildFitsAContainerToNewTextAtOnce) {
+    GameObject& line = world.createObject("CoinLine", &canvas.transform());
+    auto& lineRect = line.addComponent<RectTransform>();
+    line.addComponent<HorizontalLayout>().setSpacing(10);
+    line.addComponent<ContentFitter>().setFit(FitMode::PreferredSize, FitMode::PreferredSize);
+    RectTransform& label = makeRect(lineRect, "Label", {0, 0}, {0, 0});
+    auto& text = add<Text>(label);
+    text.setWrap(false);
+    label.gameObject().addComponent<ContentFitter>().setFit(FitMode::PreferredSize,
+                                                            FitMode::PreferredSize);
+    makeRect(lineRect, "Icon", {0, 0}, {40, 40});
+    text.setText("+150");
+    world.step(1);
+    const float before = lineRect.size().x;
+    text.setText("+150000");
+    rebuildLayoutImmediate(lineRect);
+    // Read in the same frame: the label fits the longer text and the line fits the label.
+    EXPECT_GT(lineRect.size().x, before);
+    EXPECT_NEAR(label.size().x, text.preferredSize().x, 1e-3f);
+    EXPECT_NEAR(lineRect.size().x, label.size().x + 10 + 40, 1e-3f);
+}
+
+}  // namespace
