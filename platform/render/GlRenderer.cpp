@@ -1,0 +1,582 @@
+// The OpenGL 3.3 core backend. Every camera draws into an off-screen image at the quality's
+// resolution scale (multisampled when asked); post effects copy that image through a material;
+// the result is scaled into the output image, the interface is drawn over it, and the output is
+// shown. Screenshots read the output image, so they work whatever the window shows.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/GlResources.h"
+#include "platform/render/GlShaders.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+
+namespace platform::render {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    uint64_t version = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+};
+
+// A dynamic vertex buffer that grows as needed.
+struct StreamBuffer {
+    GLuint id = 0;
+    size_t capacity = 0;
+    void upload(const void* data, size_t bytes) {
+        if (!id) glGenBuffers(1, &id);
+        glBindBuffer(GL_ARRAY_BUFFER, id);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+    }
+};
+
+void setUniform(gl::Program& p, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(p.uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+void setUniform(gl::Program& p, const char* name, Vec3 v) {
+    glUniform3f(p.uniform(name), v.x, v.y, v.z);
+}
+void setUniform(gl::Program& p, const char* name, Color c) {
+    glUniform4f(p.uniform(name), c.r, c.g, c.b, c.a);
+}
+void setUniform(gl::Program& p, const char* name, float v) {
+    glUniform1f(p.uniform(name), v);
+}
+void setUniform(gl::Program& p, const char* name, int v) {
+    glUniform1i(p.uniform(name), v);
+}
+
+Vec3 rgb(Color c, float scale = 1) {
+    return Vec3(c.r, c.g, c.b) * scale;
+}
+
+class GlRenderer final : public Renderer {
+  public:
+    explicit GlRenderer(Window& window)
+        : window_(window),
+          mesh_("mesh", glsl::kMeshVertex, glsl::kMeshFragment),
+          shadow_("shadow", glsl::kShadowVertex, glsl::kEmptyFragment),
+          particle_("particle", glsl::kParticleVertex, glsl::kParticleFragment),
+          trail_("trail", glsl::kTrailVertex, glsl::kTrailFragment),
+          blit_("blit", glsl::kBlitVertex, glsl::kBlitFragment),
+          ui_("ui", glsl::kUiVertex, glsl::kUiFragment) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        white_ = gl::makeTexture(1, 1, white, true);
+        glGenVertexArrays(1, &emptyVao_);
+        makeQuadCorners();
+    }
+    ~GlRenderer() override;
+
+    bool valid() const {
+        return mesh_.valid() && shadow_.valid() && particle_.valid() && trail_.valid() &&
+               blit_.valid() && ui_.valid();
+    }
+
+    TextureId createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(TextureId id) override;
+    bool screenshot(const std::filesystem::path& file) override;
+    IVec2 outputSize() const override { return window_.drawableSize(); }
+    int refreshRate() const override { return window_.refreshRate(); }
+    void endFrame(World& world) override { window_.present(Screen::of(world)); }
+
+  protected:
+    void execute(const Frame& frame) override;
+
+  private:
+    void makeQuadCorners();
+    void prepareTargets(const Frame& frame);
+    void drawShadowMap(const Frame& frame);
+    void drawCamera(const Frame& frame, const CameraPass& pass);
+    void drawBatches(const Frame& frame, const CameraPass& pass, uint32_t first, uint32_t count);
+    void drawEffects(const Frame& frame, const CameraPass& pass);
+    void blitThrough(const Material& material);
+    void drawUi(const UiDrawList& ui);
+    void compose();
+    void bindMeshUniforms(const Frame& frame, const CameraPass& pass);
+    void applyMaterial(const Material& material);
+    void bindInstances(uint32_t first);
+    GpuMesh& gpuMesh(const Mesh& mesh);
+    GLuint materialTexture(const Material& material);
+    GLuint uiTexture(TextureId id) const;
+
+    Window& window_;
+    gl::Program mesh_, shadow_, particle_, trail_, blit_, ui_;
+    gl::Target scene_, copy_, output_;
+    gl::ShadowMap shadowMap_;
+    bool shadowsDrawn_ = false;
+    int shadowRadius_ = -1;
+    GLuint white_ = 0, emptyVao_ = 0, quadVao_ = 0, quadVbo_ = 0, particleVao_ = 0, trailVao_ = 0,
+           uiVao_ = 0;
+    StreamBuffer instances_, particles_, trails_, uiVertices_;
+    GLuint uiIndices_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::string, GLuint> materialTextures_;
+    std::unordered_map<TextureId, GLuint> uiTextures_;
+    TextureId lastTexture_ = 0;
+};
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [path, t] : materialTextures_) glDeleteTextures(1, &t);
+    for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t);
+    for (GLuint b :
+         {quadVbo_, instances_.id, particles_.id, trails_.id, uiVertices_.id, uiIndices_})
+        if (b) glDeleteBuffers(1, &b);
+    for (GLuint v : {emptyVao_, quadVao_, particleVao_, trailVao_, uiVao_})
+        if (v) glDeleteVertexArrays(1, &v);
+    glDeleteTextures(1, &white_);
+}
+
+// The corners of a billboard, shared by all particles; per-particle data comes instanced.
+void GlRenderer::makeQuadCorners() {
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+}
+
+TextureId GlRenderer::createTexture(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        logf("createTexture: bad image {} x {}{}", width, height, rgba ? "" : " without pixels");
+        return 0;
+    }
+    uiTextures_[++lastTexture_] = gl::makeTexture(width, height, rgba, false);
+    return lastTexture_;
+}
+
+void GlRenderer::destroyTexture(TextureId id) {
+    auto it = uiTextures_.find(id);
+    if (it == uiTextures_.end()) return;
+    glDeleteTextures(1, &it->second);
+    uiTextures_.erase(it);
+}
+
+GLuint GlRenderer::uiTexture(TextureId id) const {
+    auto it = uiTextures_.find(id);
+    return it == uiTextures_.end() ? white_ : it->second;
+}
+
+bool GlRenderer::screenshot(const std::filesystem::path& file) {
+    const int w = output_.width(), h = output_.height();
+    if (w == 0) {
+        logf("Screenshot {}: nothing drawn yet", file.string());
+        return false;
+    }
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom-up; a PNG's top-down.
+    const int stride = w * 4;
+    if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data() + size_t(stride) * (h - 1),
+                        -stride)) {
+        logf("Screenshot {}: cannot write the file", file.string());
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::prepareTargets(const Frame& frame) {
+    const int w = std::max(1, int(float(frame.width) * frame.resolutionScale));
+    const int h = std::max(1, int(float(frame.height) * frame.resolutionScale));
+    scene_.ensure(w, h, frame.antiAliasing);
+    copy_.ensure(w, h, 0);
+    output_.ensure(std::max(1, frame.width), std::max(1, frame.height), 0);
+}
+
+void GlRenderer::execute(const Frame& frame) {
+    prepareTargets(frame);
+    instances_.upload(frame.instances.data(), frame.instances.size() * sizeof(Mat4));
+    drawShadowMap(frame);
+    scene_.bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Pass& pass : frame.passes) {
+        if (pass.kind == Pass::Kind::Camera)
+            drawCamera(frame, frame.cameras[pass.camera]);
+        else
+            blitThrough(*pass.blit);
+    }
+    compose();
+    if (frame.ui) drawUi(*frame.ui);
+    // Show the output image in the window.
+    const IVec2 size = outputSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, output_.width(), output_.height(), 0, 0, size.x, size.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlRenderer::drawShadowMap(const Frame& frame) {
+    shadowsDrawn_ = false;
+    shadowRadius_ = frame.light.shadows == ShadowMode::None   ? -1
+                    : frame.light.shadows == ShadowMode::Hard ? 0
+                                                              : 1;
+    if (shadowRadius_ < 0 || frame.cameras.empty()) return;
+    shadowMap_.ensure(kShadowMapSize);
+    shadowMap_.bind();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glDisable(GL_CULL_FACE);  // thin parts (planes, quads) cast from both sides
+    shadow_.use();
+    setUniform(shadow_, "uShadowViewProjection", frame.light.shadowViewProjection);
+    const CameraPass& first = frame.cameras.front();
+    for (uint32_t i = 0; i < first.opaqueCount; ++i) {
+        const DrawBatch& b = frame.batches[first.firstBatch + i];
+        if (!b.castShadows) continue;
+        GpuMesh& m = gpuMesh(*b.mesh);
+        glBindVertexArray(m.vao);
+        bindInstances(b.firstInstance);
+        const auto [start, count] = m.submeshes[b.submesh];
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(uintptr_t(start) * 4),
+                                GLsizei(b.instanceCount));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsDrawn_ = true;
+}
+
+void GlRenderer::drawCamera(const Frame& frame, const CameraPass& pass) {
+    scene_.bind();
+    if (pass.clear == ClearFlags::Color) {
+        glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (pass.clear == ClearFlags::Depth) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // an overlay camera redraws objects at the depth they already have
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    mesh_.use();
+    bindMeshUniforms(frame, pass);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawBatches(frame, pass, pass.firstBatch, pass.opaqueCount);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawBatches(frame, pass, pass.firstBatch + pass.opaqueCount, pass.transparentCount);
+    drawEffects(frame, pass);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (pass.depthTexture) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
+        glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(),
+                          copy_.height(), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+void GlRenderer::bindMeshUniforms(const Frame& frame, const CameraPass& pass) {
+    const LightInfo& light = frame.light;
+    setUniform(mesh_, "uViewProjection", pass.projection * pass.view);
+    setUniform(mesh_, "uShadowViewProjection", light.shadowViewProjection);
+    setUniform(mesh_, "uEye", pass.position);
+    setUniform(mesh_, "uLightDirection", normalizeSafe(light.direction));
+    setUniform(mesh_, "uLightColor", rgb(light.color, light.intensity));
+    setUniform(mesh_, "uAmbient", rgb(light.ambient));
+    setUniform(mesh_, "uShadowRadius", shadowsDrawn_ ? shadowRadius_ : -1);
+    setUniform(mesh_, "uShadowStrength", light.shadowStrength);
+    setUniform(mesh_, "uTexture", 0);
+    setUniform(mesh_, "uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.texture() : white_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::applyMaterial(const Material& m) {
+    int mode = 0;
+    switch (m.shader()) {
+        case ShaderKind::Unlit:
+        case ShaderKind::Particle:
+        case ShaderKind::Grayscale:
+            mode = 1;
+            break;
+        case ShaderKind::Transparent:
+            mode = 2;
+            break;
+        case ShaderKind::SeeThrough:
+            mode = 3;
+            break;
+        case ShaderKind::Lit:
+            mode = 0;
+            break;
+    }
+    setUniform(mesh_, "uMode", mode);
+    setUniform(mesh_, "uColor", m.color());
+    const Vec2 scale = m.textureScale(), offset = m.textureOffset();
+    glUniform4f(mesh_.uniform("uUvTransform"), scale.x, scale.y, offset.x, offset.y);
+    setUniform(mesh_, "uRimColor", m.getColor("_RimColor"));
+    setUniform(mesh_, "uRimPower", m.getFloat("_RimPower"));
+    setUniform(mesh_, "uRimIntensity", m.getFloat("_RimIntensity"));
+    glBindTexture(GL_TEXTURE_2D, materialTexture(m));
+}
+
+void GlRenderer::bindInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(3 + column);
+        glVertexAttribPointer(
+            3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+            reinterpret_cast<const void*>(first * sizeof(Mat4) + column * sizeof(Vec4)));
+        glVertexAttribDivisor(3 + column, 1);
+    }
+}
+
+void GlRenderer::drawBatches(const Frame& frame, const CameraPass&, uint32_t first,
+                             uint32_t count) {
+    const Material* current = nullptr;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const DrawBatch& b = frame.batches[i];
+        if (b.material != current) applyMaterial(*(current = b.material));
+        GpuMesh& m = gpuMesh(*b.mesh);
+        glBindVertexArray(m.vao);
+        bindInstances(b.firstInstance);
+        const auto [start, indexCount] = m.submeshes[b.submesh];
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(uintptr_t(start) * 4),
+                                GLsizei(b.instanceCount));
+    }
+}
+
+void GlRenderer::drawEffects(const Frame& frame, const CameraPass& pass) {
+    if (pass.effectCount == 0) return;
+    glDisable(GL_CULL_FACE);
+    particles_.upload(frame.particles.data(), frame.particles.size() * sizeof(ParticleVertex));
+    trails_.upload(frame.trailVertices.data(), frame.trailVertices.size() * sizeof(TrailVertex));
+    for (uint32_t i = pass.firstEffect; i < pass.firstEffect + pass.effectCount; ++i) {
+        const EffectDraw& e = frame.effects[i];
+        const Color tint = e.material ? e.material->color() : Color{};
+        if (e.kind == EffectDraw::Kind::Particles) {
+            particle_.use();
+            setUniform(particle_, "uView", pass.view);
+            setUniform(particle_, "uProjection", pass.projection);
+            setUniform(particle_, "uColor", tint);
+            glBindVertexArray(particleVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, particles_.id);
+            const auto base = uintptr_t(e.first) * sizeof(ParticleVertex);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                                  reinterpret_cast<const void*>(base));
+            glVertexAttribDivisor(1, 1);
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(
+                2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                reinterpret_cast<const void*>(base + offsetof(ParticleVertex, color)));
+            glVertexAttribDivisor(2, 1);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(e.count));
+        } else {
+            trail_.use();
+            setUniform(trail_, "uViewProjection", pass.projection * pass.view);
+            setUniform(trail_, "uColor", tint);
+            if (!trailVao_) glGenVertexArrays(1, &trailVao_);
+            glBindVertexArray(trailVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, trails_.id);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex),
+                                  reinterpret_cast<const void*>(offsetof(TrailVertex, color)));
+            glDrawArrays(GL_TRIANGLES, GLint(e.first), GLsizei(e.count));
+        }
+    }
+    mesh_.use();
+}
+
+// The image so far goes to the copy, then comes back through the material.
+void GlRenderer::blitThrough(const Material& material) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
+    glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(), copy_.height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    scene_.bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    blit_.use();
+    setUniform(blit_, "uImage", 0);
+    setUniform(blit_, "uMode", material.shader() == ShaderKind::Grayscale ? 1 : 0);
+    setUniform(blit_, "uAmount", material.getFloat("_Amount"));
+    setUniform(blit_, "uColor", material.color());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, copy_.colorTexture());
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// The 3D image, resolved and scaled to the output size.
+void GlRenderer::compose() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
+    glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(), copy_.height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_.framebuffer());
+    glBlitFramebuffer(0, 0, copy_.width(), copy_.height(), 0, 0, output_.width(), output_.height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+void GlRenderer::drawUi(const UiDrawList& ui) {
+    if (ui.indices.empty()) return;
+    output_.bind();
+    if (!uiVao_) {
+        glGenVertexArrays(1, &uiVao_);
+        glGenBuffers(1, &uiIndices_);
+    }
+    glBindVertexArray(uiVao_);
+    uiVertices_.upload(ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ui.indices.size() * 4), ui.indices.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ui_.use();
+    glUniform2f(ui_.uniform("uViewport"), float(output_.width()), float(output_.height()));
+    setUniform(ui_, "uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiBatch& b : ui.batches) {
+        if (b.clip.width > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            // Scissor boxes count from the bottom-left.
+            glScissor(GLint(b.clip.x), GLint(float(output_.height()) - b.clip.y - b.clip.height),
+                      GLsizei(b.clip.width), GLsizei(b.clip.height));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        setUniform(ui_, "uDistanceField", b.distanceField ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, uiTexture(b.texture));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(uintptr_t(b.firstIndex) * 4));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
+    GpuMesh& m = meshes_[mesh.id().packed()];
+    if (m.vao && m.version == mesh.version()) return m;
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+    }
+    m.version = mesh.version();
+    // Interleaved position, normal, uv.
+    std::vector<float> vertices;
+    vertices.reserve(mesh.vertices().size() * 8);
+    for (size_t i = 0; i < mesh.vertices().size(); ++i) {
+        const Vec3 &p = mesh.vertices()[i], &n = mesh.normals()[i];
+        const Vec2& uv = mesh.uvs()[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    std::vector<uint32_t> indices;
+    m.submeshes.clear();
+    for (const auto& s : mesh.submeshes()) {
+        m.submeshes.emplace_back(uint32_t(indices.size()), uint32_t(s.size()));
+        indices.insert(indices.end(), s.begin(), s.end());
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * 4), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * 4;
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(uintptr_t(a) * 12));
+    }
+    return m;
+}
+
+// A material's texture file, looked up in the resource roots once; white when missing.
+GLuint GlRenderer::materialTexture(const Material& material) {
+    const std::string& path = material.texture();
+    if (path.empty()) return white_;
+    auto [it, inserted] = materialTextures_.emplace(path, white_);
+    if (!inserted) return it->second;
+    World* world = World::currentOrNull();
+    const Resources* resources = world ? world->service<Resources>() : nullptr;
+    for (const auto& root : resources ? resources->roots() : std::vector<std::filesystem::path>{}) {
+        const auto file = root / path;
+        int w = 0, h = 0, channels = 0;
+        stbi_set_flip_vertically_on_load_thread(1);  // uv (0, 0) is the bottom-left corner
+        uint8_t* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+        if (!pixels) continue;
+        it->second = gl::makeTexture(w, h, pixels, true);
+        stbi_image_free(pixels);
+        return it->second;
+    }
+    logf("{}: texture \"{}\" not found in the resource roots", material.resourcePath(), path);
+    return white_;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeGlRenderer(Window& window) {
+    auto renderer = std::make_unique<GlRenderer>(window);
+    if (!renderer->valid()) {
+        logf("GL renderer: shaders failed to build on {}",
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return nullptr;
+    }
+    return renderer;
+}
+
+}  // namespace platform::render

@@ -1,0 +1,46 @@
+// The headless backend: builds every frame like the GL backend (so the same game code runs and
+// the frame can be inspected) and draws nothing.
+#include <unordered_set>
+
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+
+namespace platform::render {
+namespace {
+
+class NullRenderer final : public Renderer {
+  public:
+    explicit NullRenderer(IVec2 size) : size_(size) {}
+
+    TextureId createTexture(int width, int height, const uint8_t* rgba) override {
+        if (width <= 0 || height <= 0 || !rgba) {
+            logf("createTexture: bad image {} x {}{}", width, height,
+                 rgba ? "" : " without pixels");
+            return 0;
+        }
+        live_.insert(++lastId_);
+        return lastId_;
+    }
+    void destroyTexture(TextureId id) override { live_.erase(id); }
+    bool screenshot(const std::filesystem::path& file) override {
+        logf("Screenshot {}: the headless renderer draws no image", file.string());
+        return false;
+    }
+    IVec2 outputSize() const override { return size_; }
+
+  protected:
+    void execute(const Frame&) override {}
+
+  private:
+    IVec2 size_;
+    TextureId lastId_ = 0;
+    std::unordered_set<TextureId> live_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeNullRenderer(IVec2 size) {
+    return std::make_unique<NullRenderer>(size);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,71 @@
+#pragma once
+// The renderer: a subsystem that each frame draws every enabled camera's view of the active mesh
+// renderers, particles and trails (with the cameras' post effects), then the interface's draw
+// list. Two backends share the frame building: OpenGL (a window) and null (headless).
+//
+//   auto window = Window::open({});
+//   auto& renderer = world.addSubsystem(window ? makeGlRenderer(*window) : makeNullRenderer());
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Subsystem.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/UiDrawList.h"
+
+namespace platform::render {
+
+class Camera;
+class Window;
+class FrameBuilder;
+
+class Renderer : public Subsystem {
+  public:
+    Renderer();
+    ~Renderer() override;
+
+    // Interface textures (RGBA, 8 bits per channel, rows from the top). Bad input is logged and
+    // gives 0, the plain white texture.
+    virtual TextureId createTexture(int width, int height, const uint8_t* rgba) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+    // Writes the last drawn frame as a PNG; false (logged) when it cannot.
+    virtual bool screenshot(const std::filesystem::path& file) = 0;
+    virtual IVec2 outputSize() const = 0;
+    virtual int refreshRate() const { return 60; }
+
+    // Where the interface's triangles come from; asked once per frame after the cameras drew.
+    void setUiSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }
+
+    // Draws a camera outside its regular turn (see Camera::render).
+    void renderCamera(Camera& camera);
+
+    const FrameStats& stats() const { return stats_; }
+    const Frame& lastFrame() const { return frame_; }
+
+    void beginFrame(World& world) override;
+    void render(World& world) override;
+
+  protected:
+    virtual void execute(const Frame& frame) = 0;
+
+  private:
+    friend class PostEffectContext;
+    void drawWithEffects(Camera& camera);
+    void addBlit(const Material& material);
+    void countStats();
+    Frame frame_;
+    FrameStats stats_;
+    std::unique_ptr<FrameBuilder> builder_;
+    std::vector<Ref<Camera>> onDemand_;
+    std::function<const UiDrawList*()> uiSource_;
+    bool building_ = false;
+};
+
+std::unique_ptr<Renderer> makeNullRenderer(IVec2 size = {540, 1170});
+// Null (and logged) when the window has no usable OpenGL 3.3 context.
+std::unique_ptr<Renderer> makeGlRenderer(Window& window);
+
+}  // namespace platform::render

@@ -1,0 +1,139 @@
+#include "platform/render/Window.h"
+
+#include <optional>
+#include <utility>
+
+#include <SDL.h>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Screen.h"
+
+namespace platform::render {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool devPanelToggle = false;
+    int swapInterval = -1;  // as last set
+    bool screenSaverOff = false;
+    uint64_t nextFrame = 0;  // performance-counter tick the next frame may start at
+
+    ~Impl() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        if (screenSaverOff) SDL_EnableScreenSaver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logf("Window: no display ({})", SDL_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!impl->window) {
+        logf("Window: cannot open a {} x {} window ({})", options.width, options.height,
+             SDL_GetError());
+        return nullptr;
+    }
+    impl->gl = SDL_GL_CreateContext(impl->window);
+    if (!impl->gl) {
+        logf("Window: no OpenGL 3.3 core context ({})", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->gl);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+IVec2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return {w, h};
+}
+
+IVec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {w, h};
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return 60;
+    return mode.refresh_rate;
+}
+
+bool Window::pollEvents(Input* input) {
+    bool open = true;
+    const IVec2 points = size(), pixels = drawableSize();
+    std::optional<SdlInput> feed;
+    if (input) {
+        feed.emplace(*input);
+        feed->setPixelScale(Vec2(pixels) / glm::max(Vec2(points), Vec2(1)), Vec2(pixels));
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            open = false;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat)
+            impl_->devPanelToggle = true;
+        if (feed) feed->handle(e);
+    }
+    return open;
+}
+
+bool Window::takeDevPanelToggle() {
+    return std::exchange(impl_->devPanelToggle, false);
+}
+
+void Window::present(const Screen& screen) {
+    const int interval = screen.vSyncCount > 0 ? 1 : 0;
+    if (interval != impl_->swapInterval) {
+        SDL_GL_SetSwapInterval(interval);
+        impl_->swapInterval = interval;
+    }
+    if (screen.neverSleep != impl_->screenSaverOff) {
+        screen.neverSleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        impl_->screenSaverOff = screen.neverSleep;
+    }
+    SDL_GL_SwapWindow(impl_->window);
+    if (screen.targetFrameRate <= 0) return;
+    // Sleep for most of the wait, then spin the last millisecond for an even pace.
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t period = frequency / uint64_t(screen.targetFrameRate);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (impl_->nextFrame == 0 || now > impl_->nextFrame + period) impl_->nextFrame = now;
+    while ((now = SDL_GetPerformanceCounter()) < impl_->nextFrame) {
+        const uint64_t left = impl_->nextFrame - now;
+        if (left * 1000 > frequency * 2) SDL_Delay(Uint32(left * 1000 / frequency - 1));
+    }
+    impl_->nextFrame += period;
+}
+
+void* Window::nativeHandle() const {
+    return impl_->window;
+}
+void* Window::glContext() const {
+    return impl_->gl;
+}
+
+}  // namespace platform::render

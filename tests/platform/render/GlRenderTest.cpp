@@ -1,0 +1,182 @@
+// Windowed rendering under a real GL context (Xvfb in CI); skipped when no display opens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "platform/core/Layers.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostEffect.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace platform::render {
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Color at(int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+};
+
+class GlRenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = Window::open({.width = 200, .height = 300, .hidden = true});
+        if (!window_) GTEST_SKIP() << "no display";
+        auto renderer = makeGlRenderer(*window_);
+        if (!renderer) GTEST_SKIP() << "no usable OpenGL 3.3";
+        renderer_ = &world_.addSubsystem(std::move(renderer));
+        camera_ = &world_.createObject("Main Camera").addComponent<Camera>();
+        camera_->gameObject().setTag("MainCamera");
+        camera_->transform().setPosition({0, 0, -5});
+        camera_->setBackgroundColor({0, 0, 0.5f, 1});
+        GameObject& sun = world_.createObject("Sun");
+        sun.transform().setEulerAngles({50, 30, 0});
+        light_ = &sun.addComponent<Light>();
+    }
+
+    MeshRenderer& addShape(const char* name, PrimitiveType type, Material& m, Vec3 at) {
+        GameObject& o = world_.createObject(name);
+        o.transform().setPosition(at);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.setMesh(&Mesh::primitive(type));
+        r.setSharedMaterial(&m);
+        return r;
+    }
+
+    Image shot(const char* name) {
+        world_.step(1);
+        const auto file = std::filesystem::path(VANTOREL_BINARY_DIR) / (std::string(name) + ".png");
+        EXPECT_TRUE(renderer_->screenshot(file));
+        Image img;
+        int channels = 0;
+        uint8_t* data = stbi_load(file.string().c_str(), &img.width, &img.height, &channels, 4);
+        if (!data) {
+            ADD_FAILURE() << "cannot read " << file;
+            return img;
+        }
+        img.rgba.assign(data, data + size_t(img.width) * size_t(img.height) * 4);
+        stbi_image_free(data);
+        return img;
+    }
+
+    static bool near(Color a, Color b, float tolerance = 0.08f) {
+        return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance &&
+               std::abs(a.b - b.b) < tolerance;
+    }
+
+    std::unique_ptr<Window> window_;  // outlives the world, whose renderer uses its context
+    World world_;
+    Renderer* renderer_ = nullptr;
+    Camera* camera_ = nullptr;
+    Light* light_ = nullptr;
+};
+
+TEST_F(GlRenderTest, UnlitRedCubeFillsTheCentreOverTheBackground) {
+    Material red(ShaderKind::Unlit);
+    red.setColor({1, 0, 0, 1});
+    addShape("Cube", PrimitiveType::Cube, red, {0, 0, 0});
+    const Image img = shot("red_cube");
+    ASSERT_EQ(img.width, 200);
+    ASSERT_EQ(img.height, 300);
+    EXPECT_TRUE(near(img.at(100, 150), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(img.at(5, 5), {0, 0, 0.5f, 1}));
+}
+
+TEST_F(GlRenderTest, LitFacesShadeByTheirAngleToTheLight) {
+    Material white(ShaderKind::Lit);
+    GameObject& cube = addShape("Cube", PrimitiveType::Cube, white, {0, 0, 0}).gameObject();
+    cube.transform().setEulerAngles({30, 40, 0});
+    light_->setShadows(ShadowMode::None);
+    const Image img = shot("lit_cube");
+    // Three visible faces, each flat; at least two of them clearly differ in brightness.
+    const Color top = img.at(100, 125), left = img.at(85, 165), right = img.at(118, 165);
+    EXPECT_TRUE(near(img.at(99, 124), top, 0.02f)) << "faces are flat";
+    EXPECT_GT(
+        std::max({std::abs(top.r - left.r), std::abs(top.r - right.r), std::abs(left.r - right.r)}),
+        0.1f);
+    EXPECT_GT(top.r, light_->ambientColor().r * 0.9f) << "ambient light reaches every face";
+}
+
+TEST_F(GlRenderTest, AWorldPointLandsOnThePixelTheCameraReports) {
+    Material green(ShaderKind::Unlit);
+    green.setColor({0, 1, 0, 1});
+    const Vec3 at{1.2f, -0.8f, 3};
+    addShape("Ball", PrimitiveType::Sphere, green, at).transform().setLocalScale(Vec3(0.3f));
+    world_.step(1);
+    const Vec3 screen = camera_->worldToScreenPoint(at);
+    const Image img = shot("projected_ball");
+    EXPECT_TRUE(near(img.at(int(screen.x), int(screen.y)), {0, 1, 0, 1}));
+    const Vec3 back = camera_->screenToWorldPoint(screen);
+    EXPECT_NEAR(glm::distance(back, at), 0, 1e-3f);
+}
+
+// Grey image first, then the layer "Hero" drawn again in colour by an overlay camera.
+class GreyWithColouredHero final : public PostEffect {
+  public:
+    PLATFORM_TYPE()
+    Material grey{ShaderKind::Grayscale};
+    Camera* overlay = nullptr;
+    void renderImage(PostEffectContext& image) override {
+        image.blit(grey);
+        image.renderCamera(*overlay);
+    }
+};
+const TypeInfo& GreyWithColouredHero::type() {
+    static const TypeInfo info = makeType<GreyWithColouredHero, PostEffect>("GreyWithColouredHero");
+    return info;
+}
+
+TEST_F(GlRenderTest, OverlayCameraDrawsChosenLayersInColourOverTheGreyImage) {
+    Layers::setName(8, "Hero");
+    Material red(ShaderKind::Unlit), blue(ShaderKind::Unlit);
+    red.setColor({1, 0, 0, 1});
+    blue.setColor({0, 0, 1, 1});
+    addShape("Hero", PrimitiveType::Cube, red, {-1, 0, 0}).gameObject().setLayer(8);
+    addShape("Prop", PrimitiveType::Cube, blue, {1, 0, 0});
+
+    GameObject& overlayObject = world_.createObject("Overlay");
+    overlayObject.transform().setPosition(camera_->transform().position());
+    auto& overlay = overlayObject.addComponent<Camera>();
+    overlay.copyFrom(*camera_);
+    overlay.setEnabled(false);
+    overlay.setClearFlags(ClearFlags::Nothing);
+    overlay.setCullingMask(Layers::mask({"Hero"}));
+    camera_->gameObject().addComponent<GreyWithColouredHero>().overlay = &overlay;
+
+    const Image img = shot("grey_overlay");
+    const Vec3 hero = camera_->worldToScreenPoint({-1, 0, 0});
+    const Vec3 prop = camera_->worldToScreenPoint({1, 0, 0});
+    EXPECT_TRUE(near(img.at(int(hero.x), int(hero.y)), {1, 0, 0, 1}));
+    const Color p = img.at(int(prop.x), int(prop.y));
+    EXPECT_TRUE(near(p, {0.114f, 0.114f, 0.114f, 1}, 0.03f)) << p.r << " " << p.g << " " << p.b;
+    Layers::reset();
+}
+
+TEST_F(GlRenderTest, ParticlesShowAsBillboards) {
+    GameObject& o = world_.createObject("Sparks");
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.setEmissionRate(0);
+    ps.setStartSpeed(0);
+    ps.setSize(1.5f, 1.5f);
+    ps.setColor({1, 1, 0, 1}, {1, 1, 0, 1});
+    ps.emit(1);
+    const Image img = shot("particle");
+    EXPECT_TRUE(near(img.at(100, 150), {1, 1, 0, 1}));
+}
+
+}  // namespace
+}  // namespace platform::render
