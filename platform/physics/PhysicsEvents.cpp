@@ -1,0 +1,191 @@
+// Contact reports: gathered from Bullet's contact manifolds after the step, then delivered, so
+// that no game code ever runs inside Bullet's step.
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsImpl.h"
+
+namespace platform {
+
+using physics::BodyProxy;
+using physics::ColliderProxy;
+using physics::ContactPhase;
+using physics::fromBt;
+using physics::PairKey;
+
+ColliderProxy* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) {
+    if (o->getUserIndex() == physics::kColliderObject)
+        return static_cast<ColliderProxy*>(o->getUserPointer());
+    if (o->getUserIndex() != physics::kBodyObject) return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) childIndex = 0;
+    return static_cast<ColliderProxy*>(compound->getChildShape(childIndex)->getUserPointer());
+}
+
+namespace {
+
+bool isDynamic(const ColliderProxy& p) {
+    return p.body && p.body->dynamic();
+}
+
+// Whether two colliders report at all (the broadphase filter works per Bullet object, and a
+// body's object holds all its solid colliders).
+bool reports(const ColliderProxy& a, const ColliderProxy& b) {
+    if (a.body == b.body) return false;
+    if (!physics::layersMeet(1u << a.layer, 1u << b.layer)) return false;
+    if (a.trigger || b.trigger) return true;
+    return isDynamic(a) || isDynamic(b);
+}
+
+Vec3 velocityOf(const ColliderProxy& p) {
+    return p.body ? p.body->velocityBeforeStep : Vec3{0};
+}
+
+// The colliders of one manifold, with the points that belong to each pair of them.
+struct ManifoldPair {
+    ColliderProxy* a;
+    ColliderProxy* b;
+    float nearest;
+    int first;  // first point index in the manifold
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::gatherContacts() {
+    contacts.beginStep();
+    details.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+        std::array<ManifoldPair, 4> pairs{};
+        int pairCount = 0;
+        for (int k = 0; k < m.getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m.getContactPoint(k);
+            ColliderProxy* a = colliderOf(m.getBody0(), pt.m_index0);
+            ColliderProxy* b = colliderOf(m.getBody1(), pt.m_index1);
+            if (!a || !b || !reports(*a, *b)) continue;
+            auto same = [&](const ManifoldPair& p) { return p.a == a && p.b == b; };
+            auto* it = std::find_if(pairs.begin(), pairs.begin() + pairCount, same);
+            if (it == pairs.begin() + pairCount)
+                pairs[size_t(pairCount++)] = {a, b, float(pt.getDistance()), k};
+            else
+                it->nearest = std::min(it->nearest, float(pt.getDistance()));
+        }
+        for (int p = 0; p < pairCount; ++p) {
+            const ManifoldPair& mp = pairs[size_t(p)];
+            const PairKey key = PairKey::of(mp.a->id.packed(), mp.b->id.packed());
+            // Touching starts at zero distance and lasts while Bullet keeps the contact, so a
+            // resting contact does not flicker in and out.
+            if (mp.nearest > 0 && !contacts.wasTouching(key)) continue;
+            const bool trigger = mp.a->trigger || mp.b->trigger;
+            int detail = -1;
+            if (!trigger) {
+                detail = int(details.size());
+                Detail& d = details.emplace_back();
+                // Stored with the lower id first, matching the key.
+                const bool swapped = key.a != mp.a->id.packed();
+                const ColliderProxy& first = swapped ? *mp.b : *mp.a;
+                const ColliderProxy& second = swapped ? *mp.a : *mp.b;
+                d.relativeVelocity = velocityOf(first) - velocityOf(second);
+                for (int k = 0; k < m.getNumContacts() && d.count < 4; ++k) {
+                    const btManifoldPoint& pt = m.getContactPoint(k);
+                    if (colliderOf(m.getBody0(), pt.m_index0) != mp.a ||
+                        colliderOf(m.getBody1(), pt.m_index1) != mp.b)
+                        continue;
+                    // Bullet's normal points from body 1 to body 0.
+                    const Vec3 n = fromBt(pt.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
+                    d.points[size_t(d.count++)] = {fromBt(pt.m_positionWorldOnB), n,
+                                                   float(pt.getDistance()), nullptr, nullptr};
+                }
+            }
+            contacts.touch(key, trigger, detail);
+        }
+    }
+    contacts.endStep();
+}
+
+// A collider that left the world (or was destroyed) during delivery ended its contacts there.
+Collider* PhysicsWorld::Impl::liveCollider(uint64_t packed) {
+    auto* c = dynamic_cast<Collider*>(Object::find(ObjectId::unpack(packed)));
+    return c && c->proxy_ ? c : nullptr;
+}
+
+// Every component of the collider's object and, when different, of its body's object; disabled
+// components too. Ids, not pointers: a callback may destroy a component at once.
+void PhysicsWorld::Impl::collectReceivers(const Collider& c) {
+    receivers.clear();
+    auto add = [&](const GameObject& o) {
+        for (const auto& comp : o.components()) receivers.push_back(comp->id());
+    };
+    add(c.gameObject());
+    if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+        add(rb->gameObject());
+}
+
+template <class F>
+void PhysicsWorld::Impl::sendTo(World& world, const Collider& self, std::string_view what,
+                                F&& call) {
+    collectReceivers(self);
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        auto* comp = dynamic_cast<Component*>(Object::find(receivers[i]));
+        if (comp) world.guarded(*comp, what, [&] { call(*comp); });
+    }
+}
+
+Collision PhysicsWorld::Impl::collisionFor(const Detail& d, Collider& self, Collider& other,
+                                           bool first) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.gameObject = &other.gameObject();
+    c.relativeVelocity = first ? d.relativeVelocity : -d.relativeVelocity;
+    c.contactCount = d.count;
+    for (int k = 0; k < d.count; ++k) {
+        ContactPoint p = d.points[size_t(k)];
+        if (!first) p.normal = -p.normal;
+        p.thisCollider = &self;
+        p.otherCollider = &other;
+        c.contacts[size_t(k)] = p;
+    }
+    return c;
+}
+
+void PhysicsWorld::Impl::deliver(World& world) {
+    for (const physics::ContactChange& change : contacts.changes()) {
+        if (!change.trigger && change.phase != ContactPhase::Enter) continue;
+        Collider* a = liveCollider(change.key.a);
+        Collider* b = liveCollider(change.key.b);
+        if (!a || !b) continue;
+        if (!change.trigger) {
+            const Detail& d = details[size_t(change.detail)];
+            const Collision forA = collisionFor(d, *a, *b, true);
+            sendTo(world, *a, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
+            if (!liveCollider(change.key.b) || !liveCollider(change.key.a)) continue;
+            const Collision forB = collisionFor(d, *b, *a, false);
+            sendTo(world, *b, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
+            continue;
+        }
+        auto notify = [&](Collider& self, Collider& other) {
+            switch (change.phase) {
+                case ContactPhase::Enter:
+                    sendTo(world, self, "onTriggerEnter",
+                           [&](Component& c) { c.onTriggerEnter(other); });
+                    break;
+                case ContactPhase::Stay:
+                    sendTo(world, self, "onTriggerStay",
+                           [&](Component& c) { c.onTriggerStay(other); });
+                    break;
+                case ContactPhase::Exit:
+                    sendTo(world, self, "onTriggerExit",
+                           [&](Component& c) { c.onTriggerExit(other); });
+                    break;
+            }
+        };
+        notify(*a, *b);
+        if (liveCollider(change.key.a) && liveCollider(change.key.b)) notify(*b, *a);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,475 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsImpl.h"
+
+namespace platform {
+
+using physics::BodyProxy;
+using physics::ColliderProxy;
+using physics::fromBt;
+using physics::toBt;
+
+bool physics::BodyProxy::kinematic() const {
+    return body->isKinematic();
+}
+
+bool physics::layersMeet(uint32_t a, uint32_t b) {
+    for (uint32_t x = a; x; x &= x - 1)
+        for (uint32_t y = b; y; y &= y - 1)
+            if (Layers::collide(std::countr_zero(x), std::countr_zero(y))) return true;
+    return false;
+}
+
+btTransform physics::colliderPose(const Collider& c) {
+    return pose(c.worldCenter(), c.worldRotation());
+}
+
+std::unique_ptr<btCollisionShape> physics::makeShape(const ColliderShape& s) {
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(toBt(s.halfExtents));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(btScalar(s.radius));
+        case ColliderShape::Kind::Capsule: {
+            const btScalar r = s.radius, h = 2 * s.capsuleHalfSegment();
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            return std::make_unique<btCapsuleShape>(r, h);
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// What the pair filter needs to know of one side of a broadphase pair.
+struct Side {
+    const BodyProxy* body = nullptr;
+    bool trigger = false;
+    uint32_t layers = 0;
+    bool known = false;
+};
+
+Side sideOf(const btCollisionObject* o) {
+    switch (o->getUserIndex()) {
+        case physics::kColliderObject: {
+            auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
+            return {p->body, p->trigger, 1u << p->layer, true};
+        }
+        case physics::kBodyObject: {
+            auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
+            return {b, false, b->solidLayers, true};
+        }
+        default:
+            return {};
+    }
+}
+
+// Bullet damps by (1 - d)^dt per step; a drag of k takes 1 / (1 + k dt) off each step instead.
+btScalar bulletDamping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    const double keep = 1.0 / (1.0 + double(drag) * dt);
+    return btScalar(std::clamp(1.0 - std::pow(keep, 1.0 / dt), 0.0, 1.0));
+}
+
+btVector3 axisFactors(int freeze, int firstBit) {
+    auto f = [&](int axis) {
+        return (freeze >> (firstBit + axis)) & 1 ? btScalar(0) : btScalar(1);
+    };
+    return {f(0), f(1), f(2)};
+}
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const Side a = sideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Side b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a.known || !b.known) return true;
+    if (a.body == b.body) return false;  // two static colliders, or parts of one body
+    if (a.layers == 0 || b.layers == 0 || !physics::layersMeet(a.layers, b.layers)) return false;
+    if (a.trigger || b.trigger) return true;
+    return (a.body && a.body->dynamic()) || (b.body && b.body->dynamic());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BodyProxy* PhysicsWorld::Impl::bodyFor(const Collider& c) {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parentObject())
+        if (const Rigidbody* rb = o->getComponent<Rigidbody>(); rb && rb->proxy_) return rb->proxy_;
+    return nullptr;
+}
+
+BodyProxy* PhysicsWorld::Impl::proxyOf(const Rigidbody& rb) {
+    return rb.proxy_;
+}
+
+PhysicsWorld::Impl::Impl() {
+    world.setGravity({0, btScalar(-9.81), 0});
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components normally leave first; whatever is left must not outlive the Bullet world.
+    for (auto& j : joints)
+        if (j->constraint) world.removeConstraint(j->constraint.get());
+    for (auto& b : bodies)
+        if (b->inWorld) world.removeRigidBody(b->rigid.get());
+    for (auto& c : colliders)
+        if (c->inWorld) world.removeCollisionObject(c->object.get());
+}
+
+void PhysicsWorld::Impl::addCollider(Collider& c) {
+    auto owned = std::make_unique<ColliderProxy>();
+    ColliderProxy& p = *owned;
+    p.collider = &c;
+    p.id = c.id();
+    p.order = nextOrder++;
+    p.index = colliders.size();
+    p.layer = c.gameObject().layer();
+    p.trigger = c.isTrigger();
+    p.seenParent = c.transform().parent();
+    p.seenScale = c.transform().lossyScale();
+    p.seenVersion = c.transform().version();
+    p.shape = c.worldShape();
+    p.btShape = physics::makeShape(p.shape);
+    p.btShape->setUserPointer(&p);
+    c.proxy_ = &p;
+    colliders.push_back(std::move(owned));
+    p.body = bodyFor(c);
+    place(p);
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    contacts.forget(p->id.packed());
+    unplace(*p);
+    c.proxy_ = nullptr;
+    const size_t i = p->index;
+    std::swap(colliders[i], colliders.back());
+    colliders[i]->index = i;
+    colliders.pop_back();
+}
+
+void PhysicsWorld::Impl::place(ColliderProxy& p) {
+    if (p.body) {
+        p.localToBody =
+            p.body->rigid->getWorldTransform().inverse() * physics::colliderPose(*p.collider);
+        p.body->members.push_back(&p);
+        if (!p.trigger) {
+            rebuildBody(*p.body);
+            return;
+        }
+    }
+    if (!p.object) p.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *p.object;
+    o.setCollisionShape(p.btShape.get());
+    o.setUserPointer(&p);
+    o.setUserIndex(physics::kColliderObject);
+    int flags =
+        p.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    o.setWorldTransform(p.body ? p.body->rigid->getWorldTransform() * p.localToBody
+                               : physics::colliderPose(*p.collider));
+    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    p.inWorld = true;
+    if (!p.body && !p.trigger) ++staticVersion;
+}
+
+void PhysicsWorld::Impl::unplace(ColliderProxy& p) {
+    if (p.inWorld) world.removeCollisionObject(p.object.get());
+    p.inWorld = false;
+    if (!p.body) {
+        if (!p.trigger) ++staticVersion;
+        return;
+    }
+    std::erase(p.body->members, &p);
+    if (!p.trigger) rebuildBody(*p.body);
+}
+
+void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
+    unplace(p);
+    p.shape = p.collider->worldShape();
+    p.btShape = physics::makeShape(p.shape);
+    p.btShape->setUserPointer(&p);
+    place(p);
+}
+
+// Re-homes a collider whose nearest body, layer or trigger flag may have changed.
+void PhysicsWorld::Impl::rehome(ColliderProxy& p) {
+    unplace(p);
+    p.body = bodyFor(*p.collider);
+    p.layer = p.collider->gameObject().layer();
+    p.trigger = p.collider->isTrigger();
+    place(p);
+}
+
+void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
+    auto owned = std::make_unique<BodyProxy>();
+    BodyProxy& b = *owned;
+    b.body = &rb;
+    b.id = rb.id();
+    b.compound = std::make_unique<btCompoundShape>();
+    b.placeholder = std::make_unique<btSphereShape>(btScalar(0.05));
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, b.compound.get());
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid->setUserPointer(&b);
+    b.rigid->setUserIndex(physics::kBodyObject);
+    b.rigid->setWorldTransform(physics::pose(rb.transform().position(), rb.transform().rotation()));
+    b.rigid->setLinearVelocity(toBt(rb.velocity_));
+    b.rigid->setAngularVelocity(toBt(rb.angularVelocity_));
+    b.seenVersion = rb.transform().version();
+    rb.proxy_ = &b;
+    bodies.push_back(std::move(owned));
+    bodyOrderDirty = true;
+    rebuildBody(b);
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>(true))
+        if (c->proxy_ && bodyFor(*c) != c->proxy_->body) rehome(*c->proxy_);
+}
+
+void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
+    BodyProxy* b = rb.proxy_;
+    rb.velocity_ = fromBt(b->rigid->getLinearVelocity());
+    rb.angularVelocity_ = fromBt(b->rigid->getAngularVelocity());
+    removeJointsOf(*b);
+    rb.proxy_ = nullptr;
+    const auto members = b->members;  // copied: re-homing edits the list
+    for (ColliderProxy* m : members) rehome(*m);
+    if (b->inWorld) world.removeRigidBody(b->rigid.get());
+    std::erase_if(bodies, [&](const auto& x) { return x.get() == b; });
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
+    if (b.inWorld) world.removeRigidBody(b.rigid.get());
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    b.solidLayers = 0;
+    for (ColliderProxy* m : b.members) {
+        if (m->trigger) continue;
+        compound.addChildShape(m->localToBody, m->btShape.get());
+        b.solidLayers |= 1u << m->layer;
+    }
+    if (compound.getNumChildShapes() == 0)
+        compound.addChildShape(btTransform::getIdentity(), b.placeholder.get());
+    applyBodySettings(b);
+    world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter,
+                       btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::applyBodySettings(BodyProxy& b) {
+    const Rigidbody& rb = *b.body;
+    btRigidBody& r = *b.rigid;
+    int flags = r.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    btVector3 inertia(0, 0, 0);
+    if (rb.isKinematic()) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        r.setMassProps(0, inertia);
+        r.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.compound->calculateLocalInertia(rb.mass(), inertia);
+        r.setMassProps(rb.mass(), inertia);
+        r.forceActivationState(ACTIVE_TAG);
+        r.activate(true);
+    }
+    r.setCollisionFlags(flags);
+    r.updateInertiaTensor();
+    if (rb.useGravity()) {
+        r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        r.setGravity(world.getGravity());
+    } else {
+        r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        r.setGravity({0, 0, 0});
+    }
+    r.setLinearFactor(axisFactors(rb.freeze(), 0));
+    r.setAngularFactor(axisFactors(rb.freeze(), 3));
+    b.dampingDt = -1;
+}
+
+void PhysicsWorld::Impl::sync(float dt) {
+    // Index loop: re-homing a collider never adds or removes one.
+    for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+    if (bodyOrderDirty) {
+        for (auto& b : bodies) b->depth = depthOf(b->body->transform());
+        std::sort(bodies.begin(), bodies.end(),
+                  [](const auto& x, const auto& y) { return x->depth < y->depth; });
+        bodyOrderDirty = false;
+    }
+    for (auto& b : bodies) syncBody(*b, dt);
+    syncJoints();
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
+    const Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    if (t.parent() != p.seenParent) {
+        p.seenParent = t.parent();
+        bodyOrderDirty = true;
+        rehome(p);
+    } else if (c.gameObject().layer() != p.layer || c.isTrigger() != p.trigger) {
+        rehome(p);
+    }
+    if (t.version() == p.seenVersion) return;
+    p.seenVersion = t.version();
+    if (t.lossyScale() != p.seenScale) {
+        p.seenScale = t.lossyScale();
+        rebuildShape(p);
+    } else if (!p.body) {
+        p.object->setWorldTransform(physics::colliderPose(c));
+        world.updateSingleAabb(p.object.get());
+        if (!p.trigger) ++staticVersion;
+    } else if (&c.gameObject() != &p.body->body->gameObject()) {
+        // A part moved relative to its body.
+        unplace(p);
+        place(p);
+    }
+}
+
+void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
+    Rigidbody& rb = *b.body;
+    Transform& t = rb.transform();
+    btRigidBody& r = *b.rigid;
+    const bool hasTarget = dt > 0 && (b.movePosition || b.moveRotation);
+    if (hasTarget) {
+        const btTransform& now = r.getWorldTransform();
+        const Vec3 from = fromBt(now.getOrigin());
+        const Vec3 to = b.movePosition.value_or(from);
+        const Quat rot = b.moveRotation.value_or(fromBt(now.getRotation()));
+        b.movePosition.reset();
+        b.moveRotation.reset();
+        t.setPositionAndRotation(to, rot);
+        r.setWorldTransform(physics::pose(to, rot));
+        if (rb.isKinematic()) r.setLinearVelocity(toBt((to - from) / dt));
+    } else if (t.version() != b.seenVersion) {
+        r.setWorldTransform(physics::pose(t.position(), t.rotation()));
+        if (rb.isKinematic()) r.setLinearVelocity({0, 0, 0});
+    } else if (rb.isKinematic()) {
+        r.setLinearVelocity({0, 0, 0});
+    }
+    if (hasTarget || t.version() != b.seenVersion) {
+        r.setInterpolationWorldTransform(r.getWorldTransform());
+        r.activate(true);
+        for (ColliderProxy* m : b.members)
+            if (m->trigger) m->object->setWorldTransform(r.getWorldTransform() * m->localToBody);
+        b.seenVersion = t.version();
+    }
+    if (dt > 0 && b.dampingDt != dt) {
+        r.setDamping(bulletDamping(rb.drag(), dt), bulletDamping(rb.angularDrag(), dt));
+        b.dampingDt = dt;
+    }
+    b.velocityBeforeStep = fromBt(r.getLinearVelocity());
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (auto& bp : bodies) {
+        BodyProxy& b = *bp;
+        if (b.kinematic() || !b.rigid->isActive()) continue;
+        const btTransform& w = b.rigid->getWorldTransform();
+        Transform& t = b.body->transform();
+        t.setPositionAndRotation(fromBt(w.getOrigin()), fromBt(w.getRotation()));
+        b.seenVersion = t.version();
+        for (ColliderProxy* m : b.members)
+            if (m->trigger) m->object->setWorldTransform(w * m->localToBody);
+    }
+    // Parts of bodies moved with them; that is not a move by code.
+    for (auto& c : colliders)
+        if (c->body) c->seenVersion = c->collider->transform().version();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::of(World& world) {
+    if (auto* p = world.service<PhysicsWorld>()) return p;
+    static const World* warned = nullptr;
+    if (warned != &world) {
+        warned = &world;
+        log("Physics: no PhysicsWorld was added to this world; colliders and bodies stay inert");
+    }
+    return nullptr;
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return fromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->world.setGravity(toBt(g));
+    // Bullet copies the world's gravity into each body when it is added; refresh the others.
+    for (auto& b : impl_->bodies)
+        if (b->body->useGravity()) b->rigid->setGravity(toBt(g));
+}
+
+void PhysicsWorld::applySettings(const Json& j, LoadContext& ctx) {
+    if (auto it = j.find("gravity"); it != j.end()) {
+        ctx.push("gravity");
+        Vec3 g = gravity();
+        FieldTraits<Vec3>::read(g, *it, ctx);
+        setGravity(g);
+        ctx.pop();
+    }
+    if (auto it = j.find("queriesHitTriggers"); it != j.end()) {
+        ctx.push("queriesHitTriggers");
+        FieldTraits<bool>::read(queriesHitTriggers_, *it, ctx);
+        ctx.pop();
+    }
+    if (j.contains("ignore")) Layers::load(Json{{"ignore", j["ignore"]}}, ctx);
+}
+
+uint64_t PhysicsWorld::staticGeometryVersion() const {
+    return impl_->staticVersion;
+}
+
+void PhysicsWorld::forEachStaticSolid(const std::function<void(const Collider&)>& f) const {
+    for (const auto& c : impl_->colliders)
+        if (!c->body && !c->trigger) f(*c->collider);
+}
+
+void PhysicsWorld::fixedStep(World& world, float dt) {
+    impl_->sync(dt);
+    impl_->world.stepSimulation(btScalar(dt), 0);
+    impl_->writeBack();
+    impl_->gatherContacts();
+    impl_->deliver(world);
+}
+
+void PhysicsWorld::add(Collider& c) {
+    impl_->addCollider(c);
+}
+void PhysicsWorld::remove(Collider& c) {
+    impl_->removeCollider(c);
+}
+void PhysicsWorld::reshape(Collider& c) {
+    c.proxy_->seenScale = c.transform().lossyScale();
+    impl_->rebuildShape(*c.proxy_);
+}
+void PhysicsWorld::add(Rigidbody& b) {
+    impl_->addBody(b);
+}
+void PhysicsWorld::remove(Rigidbody& b) {
+    impl_->removeBody(b);
+}
+void PhysicsWorld::bodySettingsChanged(Rigidbody& b) {
+    impl_->rebuildBody(*b.proxy_);
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// The inside of PhysicsWorld, shared by its source files (registration and stepping, events,
+// queries, debug drawing).
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/ContactTracker.h"
+#include "platform/physics/internal/Proxies.h"
+
+namespace platform {
+
+// Collider pairs allowed to meet at all; the rest never reach Bullet's narrow phase.
+class PairFilter final : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    PairFilter filter;  // first in, last out: the broadphase calls it until it goes
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<physics::ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<physics::BodyProxy>> bodies;  // parents before children
+    std::vector<std::unique_ptr<physics::JointProxy>> joints;
+    uint64_t nextOrder = 1;
+    uint64_t staticVersion = 1;
+    bool topologyDirty = false;
+    bool bodyOrderDirty = false;
+
+    physics::ContactTracker contacts;
+    struct Detail {
+        Vec3 relativeVelocity{0};              // of the first collider's body minus the second's
+        std::array<ContactPoint, 4> points{};  // normals point from the second to the first
+        int count = 0;
+    };
+    std::vector<Detail> details;
+    std::vector<ObjectId> receivers;  // scratch for delivery
+
+    // ---- Registration (PhysicsWorld.cpp) ----
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+
+    // ---- Keeping Bullet in step with the scene (PhysicsWorld.cpp) ----
+    // Carries moved, re-parented, re-layered or re-shaped components into Bullet; `dt` > 0 in a
+    // fixed step, where kinematic targets are taken.
+    void sync(float dt);
+    void syncCollider(physics::ColliderProxy& p);
+    void syncBody(physics::BodyProxy& b, float dt);
+    void place(physics::ColliderProxy& p);
+    void unplace(physics::ColliderProxy& p);
+    void rebuildShape(physics::ColliderProxy& p);
+    void rehome(physics::ColliderProxy& p);
+    void rebuildBody(physics::BodyProxy& b);
+    void applyBodySettings(physics::BodyProxy& b);
+    void writeBack();
+    void syncJoints();
+    void removeJointsOf(physics::BodyProxy& b);
+
+    // ---- Events (PhysicsEvents.cpp) ----
+    void gatherContacts();
+    void deliver(World& world);
+    void collectReceivers(const Collider& c);
+    template <class F>
+    void sendTo(World& world, const Collider& self, std::string_view what, F&& call);
+    static Collision collisionFor(const Detail& d, Collider& self, Collider& other, bool first);
+    static Collider* liveCollider(uint64_t packed);
+
+    static physics::ColliderProxy* colliderOf(const btCollisionObject* o, int childIndex);
+    static physics::BodyProxy* bodyFor(const Collider& c);
+    static physics::BodyProxy* proxyOf(const Rigidbody& rb);
+};
+
+namespace physics {
+// Whether any layer of `a` meets any layer of `b` in the layer table.
+bool layersMeet(uint32_t a, uint32_t b);
+// The collider's centre and rotation in the world, and its shape with the object's scale.
+btTransform colliderPose(const Collider& c);
+std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s);
+}  // namespace physics
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+// What the physics world keeps per component: the Bullet objects and the state needed to tell
+// when a transform, shape or layer changed. Private to the module.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/physics/ColliderShape.h"
+#include "platform/physics/internal/BulletMath.h"
+
+namespace platform {
+class Collider;
+class Joint;
+class Rigidbody;
+class Transform;
+}  // namespace platform
+
+namespace platform::physics {
+
+struct BodyProxy;
+
+// btCollisionObject::getUserIndex() tells what its user pointer is.
+enum ObjectTag : int { kForeign = 0, kColliderObject = 1, kBodyObject = 2 };
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    ObjectId id;
+    uint64_t order = 0;  // entry sequence, for stable query results
+    size_t index = 0;    // place in the world's list
+    ColliderShape shape;
+    std::unique_ptr<btCollisionShape> btShape;
+    // Static colliders and triggers have their own object; solid colliders of a body are
+    // children of its compound shape instead.
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    BodyProxy* body = nullptr;
+    btTransform localToBody = btTransform::getIdentity();
+    int layer = 0;
+    bool trigger = false;
+    uint64_t seenVersion = 0;
+    const Transform* seenParent = nullptr;
+    Vec3 seenScale{1};
+
+    bool isSolidPartOfBody() const { return body && !trigger; }
+};
+
+struct BodyProxy {
+    Rigidbody* body = nullptr;
+    ObjectId id;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // keeps a body without solids simulated
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<ColliderProxy*> members;  // solid and trigger colliders attached to it
+    bool inWorld = false;
+    bool needsRebuild = true;
+    uint32_t solidLayers = 0;  // bit per layer of its solid colliders
+    int depth = 0;             // in the hierarchy, so parents write back before children
+    uint64_t seenVersion = 0;
+    std::optional<Vec3> movePosition;
+    std::optional<Quat> moveRotation;
+    Vec3 velocityBeforeStep{0};
+    float dampingDt = -1;  // the step length the damping factors were computed for
+
+    bool kinematic() const;
+    bool dynamic() const { return !kinematic(); }
+};
+
+struct JointProxy {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* a = nullptr;
+    BodyProxy* b = nullptr;
+};
+
+}  // namespace platform::physics

@@ -1,0 +1,172 @@
+#include <algorithm>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+bool has(const std::vector<std::string>& events, const std::string& e) {
+    return std::find(events.begin(), events.end(), e) != events.end();
+}
+
+struct PairCase {
+    const char* name;
+    bool triggerA;
+    Body bodyA;
+    bool triggerB;
+    Body bodyB;
+    bool layersMeet;
+    const char* expected;  // the first event A gets, or "" for none
+};
+
+class PairRules : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairRules, OverlapReportsOnlyWhenTheRulesAllow) {
+    const PairCase& c = GetParam();
+    if (!c.layersMeet) Layers::setCollide(8, 9, false);
+    GameObject& a = box("A", {0, 0, 0}, {1, 1, 1}, c.triggerA, c.bodyA, 8);
+    GameObject& b = box("B", {0.5f, 0, 0}, {1, 1, 1}, c.triggerB, c.bodyB, 9);
+    Recorder& ra = recorder(a);
+    Recorder& rb = recorder(b);
+    steps(2);
+    const std::string expected = c.expected;
+    if (expected.empty()) {
+        EXPECT_TRUE(ra.events.empty()) << ra.events.front();
+        EXPECT_TRUE(rb.events.empty()) << rb.events.front();
+    } else {
+        ASSERT_FALSE(ra.events.empty());
+        EXPECT_EQ(ra.events.front(), expected + " B");
+        ASSERT_FALSE(rb.events.empty());
+        EXPECT_EQ(rb.events.front(), expected + " A");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PairRules,
+    ::testing::Values(
+        PairCase{"StaticTriggerStaticSolid", true, Body::None, false, Body::None, true, ""},
+        PairCase{"StaticTriggerStaticTrigger", true, Body::None, true, Body::None, true, ""},
+        PairCase{"StaticTriggerDynamicSolid", true, Body::None, false, Body::Dynamic, true,
+                 "enter"},
+        PairCase{"StaticTriggerKinematicSolid", true, Body::None, false, Body::Kinematic, true,
+                 "enter"},
+        PairCase{"DynamicTriggerStaticSolid", true, Body::Dynamic, false, Body::None, true,
+                 "enter"},
+        PairCase{"KinematicTriggerStaticTrigger", true, Body::Kinematic, true, Body::None, true,
+                 "enter"},
+        PairCase{"KinematicTriggerKinematicTrigger", true, Body::Kinematic, true, Body::Kinematic,
+                 true, "enter"},
+        PairCase{"TriggerLayersApart", true, Body::None, false, Body::Dynamic, false, ""},
+        PairCase{"DynamicSolidStaticSolid", false, Body::Dynamic, false, Body::None, true,
+                 "collide"},
+        PairCase{"DynamicSolidKinematicSolid", false, Body::Dynamic, false, Body::Kinematic, true,
+                 "collide"},
+        PairCase{"KinematicSolidStaticSolid", false, Body::Kinematic, false, Body::None, true, ""},
+        PairCase{"KinematicSolidKinematicSolid", false, Body::Kinematic, false, Body::Kinematic,
+                 true, ""},
+        PairCase{"SolidLayersApart", false, Body::Dynamic, false, Body::None, false, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsFixture, EnterOnceStayEachStepExitAfterLeaving) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& mover = sphere("Mover", {-3, 0, 0}, 0.25f, false, Body::Kinematic);
+    Recorder& r = recorder(zone);
+    steps(1);
+    mover.transform().setPosition({0, 0, 0});
+    steps(3);
+    mover.transform().setPosition({3, 0, 0});
+    steps(2);
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"enter Mover", "stay Mover", "stay Mover", "exit Mover"}));
+}
+
+TEST_F(PhysicsFixture, StayIsOncePerStepNotPerFrame) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    sphere("Mover", {0, 0, 0}, 0.25f, false, Body::Kinematic);
+    Recorder& r = recorder(zone);
+    steps(1);  // the entry
+    r.events.clear();
+    world.step(6, kStep / 3);  // six frames, two physics steps
+    EXPECT_EQ(r.events, (std::vector<std::string>{"stay Mover", "stay Mover"}));
+}
+
+// Switching off ends contacts silently, for the object, the collider alone, or destruction.
+TEST_F(PhysicsFixture, LeavingTheWorldEndsContactsWithoutExitAndReturningEntersAgain) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& mover = sphere("Mover", {0, 0, 0}, 0.25f, false, Body::Kinematic);
+    Recorder& r = recorder(zone);
+    steps(2);
+    ASSERT_EQ(r.events.front(), "enter Mover");
+
+    r.events.clear();
+    mover.setActive(false);
+    steps(2);
+    EXPECT_TRUE(r.events.empty());
+    mover.setActive(true);
+    steps(1);
+    EXPECT_EQ(r.events, std::vector<std::string>{"enter Mover"});
+
+    r.events.clear();
+    mover.getComponent<SphereCollider>()->setEnabled(false);
+    steps(1);
+    mover.getComponent<SphereCollider>()->setEnabled(true);
+    steps(1);
+    EXPECT_EQ(r.events, std::vector<std::string>{"enter Mover"});
+
+    // Destruction waits for the end of the frame, so that frame's step still stays.
+    r.events.clear();
+    world.destroy(mover);
+    steps(2);
+    EXPECT_EQ(r.events, std::vector<std::string>{"stay Mover"});
+}
+
+TEST_F(PhysicsFixture, EventsReachTheBodyObjectAndDisabledComponents) {
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& root = world.createObject("Root");
+    root.transform().setPosition({0, 0, 0});
+    root.addComponent<Rigidbody>().setIsKinematic(true);
+    Recorder& onRoot = recorder(root);
+    GameObject& part = world.createObject("Part", &root.transform());
+    Recorder& onPart = recorder(part);
+    onPart.setEnabled(false);
+    part.addComponent<SphereCollider>().setRadius(0.3f);
+    Recorder& onZone = recorder(zone);
+    steps(1);
+    EXPECT_EQ(onPart.events, std::vector<std::string>{"enter Zone"});
+    EXPECT_EQ(onRoot.events, std::vector<std::string>{"enter Zone"});
+    EXPECT_EQ(onZone.events, std::vector<std::string>{"enter Part"});
+}
+
+TEST_F(PhysicsFixture, FallingBodyCollidesOnceAndRestsOnTheFloor) {
+    physics.setGravity({0, -9.81f, 0});
+    GameObject& floor = box("Floor", {0, -0.5f, 0}, {10, 1, 10}, false);
+    GameObject& crate = box("Crate", {0, 2, 0}, {1, 1, 1}, false, Body::Dynamic);
+    Recorder& r = recorder(crate);
+    recorder(floor);
+    steps(150);
+    EXPECT_EQ(r.events, std::vector<std::string>{"collide Floor"});
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(r.lastCollision.collider, floor.getComponent<BoxCollider>());
+    ASSERT_GT(r.lastCollision.contactCount, 0);
+    EXPECT_GT(r.lastCollision.contacts[0].normal.y, 0.9f);  // from the floor up to the crate
+    EXPECT_LT(r.lastCollision.relativeVelocity.y, -1.0f);   // it was falling onto the floor
+    EXPECT_TRUE(has(floor.getComponent<Recorder>()->events, "collide Crate"));
+}
+
+TEST_F(PhysicsFixture, CallbackThatDestroysTheOtherColliderAtOnceIsSafe) {
+    struct Killer : Recorder {
+        void onTriggerEnter(Collider& c) override {
+            Recorder::onTriggerEnter(c);
+            world().destroyImmediate(c.gameObject());
+        }
+    };
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zone.addComponent<Killer>();
+    sphere("Bullet", {0, 0, 0}, 0.1f, true, Body::Dynamic);
+    steps(2);
+    EXPECT_EQ(zone.getComponent<Killer>()->events, std::vector<std::string>{"enter Bullet"});
+    EXPECT_EQ(world.find("Bullet"), nullptr);
+}
+
+}  // namespace
+}  // namespace physics_test
