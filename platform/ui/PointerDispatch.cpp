@@ -50,14 +50,26 @@ bool contains(const std::vector<GameObject*>& v, GameObject* o) {
 
 void PointerDispatch::update(const Input& input, const HitTest& hitTest) {
     const auto& touches = input.touches();
-    feed(0, input.pointerPosition(), input.pointerHeld(), touches.empty(), hitTest);
-    // The first touch is the pointer; the others act on their own (a tap while a drag goes on).
+    auto listed = [&](int touchId) {
+        return std::any_of(touches.begin(), touches.end(),
+                           [&](const Touch& t) { return t.id == touchId; });
+    };
+    if (primaryTouch_ && !listed(*primaryTouch_)) primaryTouch_.reset();
+    // The first finger down is the pointer (0) until it lifts; other fingers act on their own.
+    if (!primaryTouch_ && !pointers_[0].held)
+        for (const Touch& t : touches)
+            if (t.phase == Touch::Phase::Began) {
+                primaryTouch_ = t.id;
+                break;
+            }
     std::vector<int> seen;
-    for (size_t i = 1; i < touches.size(); ++i) {
-        const int id = kFirstExtraTouch + touches[i].id;
+    for (const Touch& t : touches) {
+        const int id = primaryTouch_ == t.id ? 0 : kFirstExtraTouch + t.id;
         seen.push_back(id);
-        feed(id, touches[i].position, touches[i].phase != Touch::Phase::Ended, false, hitTest);
+        feed(id, t.position, t.phase != Touch::Phase::Ended, false, hitTest);
     }
+    // The mouse is the pointer while no finger is.
+    if (!primaryTouch_) feed(0, input.pointerPosition(), input.pointerHeld(), true, hitTest);
     for (auto& [id, s] : pointers_)
         if (id >= kFirstExtraTouch && s.held &&
             std::find(seen.begin(), seen.end(), id) == seen.end())

@@ -5,6 +5,7 @@
 // the mouse or the first touch; each further touch is a pointer of its own.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -44,6 +45,7 @@ class PointerDispatch {
 
     float dragThreshold_ = 10;
     std::map<int, State> pointers_;
+    std::optional<int> primaryTouch_;  // the touch id acting as pointer 0
 };
 
 }  // namespace platform::ui

@@ -120,7 +120,6 @@ void ScrollView::onBeginDrag(const PointerEvent& e) {
     dragging_ = true;
     lastPointer_ = *p;
     velocity_ = {0, 0};
-    lastDragTime_ = world().time().unscaledTime;
 }
 
 void ScrollView::onDrag(const PointerEvent& e) {
@@ -129,10 +128,8 @@ void ScrollView::onDrag(const PointerEvent& e) {
     const Vec2 delta = (*p - lastPointer_) * axisMask();
     lastPointer_ = *p;
     moveContent(delta);
-    // Smoothed over the last few moves, so a release after a pause does not fling.
-    const double now = world().time().unscaledTime;
-    const float dt = float(std::max(now - lastDragTime_, 1e-3));
-    lastDragTime_ = now;
+    // Smoothed over the last few frames' moves, so a release after a pause does not fling.
+    const float dt = std::max(world().time().unscaledDeltaTime, 1e-3f);
     velocity_ = glm::mix(velocity_, delta / dt, 0.6f);
 }
 
@@ -144,9 +141,9 @@ void ScrollView::lateUpdate() {
     const float dt = world().time().unscaledDeltaTime;
     velocity_ *= float(std::pow(double(decelerationRate_), double(dt)));
     const Vec2 refused = moveContent(velocity_ * dt);
-    // Coasting into an end stops that axis.
+    // Coasting into an end stops that axis (rounding aside).
     for (int axis = 0; axis < 2; ++axis)
-        if (refused[axis] != 0) velocity_[axis] = 0;
+        if (std::abs(refused[axis]) > 1e-3f) velocity_[axis] = 0;
 }
 
 void ScrollView::onDisable() {

@@ -63,7 +63,6 @@ class ScrollView final : public Component,
     bool dragging_ = false;
     Vec2 lastPointer_{0, 0};
     Vec2 velocity_{0, 0};
-    double lastDragTime_ = 0;
 };
 
 }  // namespace platform::ui

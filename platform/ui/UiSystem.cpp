@@ -99,6 +99,7 @@ struct UiSystem::Impl {
     const Canvas* canvasOf(const RectTransform& rt) const;
 
     void collect(World& world);
+    std::vector<Graphic*> hits(const UiSystem& ui, Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
     void layout();
@@ -259,7 +260,7 @@ void UiSystem::beginFrame(World& world) {
     updateLayout(world);
     if (Input* input = world.service<Input>())
         impl_->pointers.update(*input, [&](Vec2 p) {
-            const auto hits = raycast(world, p);
+            const auto hits = impl_->hits(*this, p);
             return hits.empty() ? nullptr : &hits.front()->gameObject();
         });
 }
@@ -274,16 +275,20 @@ const render::UiDrawList& UiSystem::drawList() const {
 }
 
 std::vector<Graphic*> UiSystem::raycast(World& world, Vec2 p) {
-    if (impl_->canvases.empty() && impl_->items.empty()) updateLayout(world);
-    std::vector<Graphic*> hits;
-    for (auto it = impl_->items.rbegin(); it != impl_->items.rend(); ++it) {
-        if (!it->blocksHits || !it->graphic->raycastTarget() || !insideClip(it->clip, p)) continue;
-        const auto local = screenToLocal(*it->rect, p);
-        if (local && it->rect->rect().contains(*local)) hits.push_back(it->graphic);
-    }
+    updateLayout(world);
+    return impl_->hits(*this, p);
+}
+
+std::vector<Graphic*> UiSystem::Impl::hits(const UiSystem& ui, Vec2 p) const {
+    std::vector<Graphic*> out;
     // Items are in drawing order per canvas, and canvases by sort order, so the reverse walk is
     // topmost first.
-    return hits;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->blocksHits || !it->graphic->raycastTarget() || !insideClip(it->clip, p)) continue;
+        const auto local = ui.screenToLocal(*it->rect, p);
+        if (local && it->rect->rect().contains(*local)) out.push_back(it->graphic);
+    }
+    return out;
 }
 
 bool UiSystem::isPointerOverInterface(int pointerId) const {
