@@ -35,59 +35,121 @@ TweenId createPath(const Object* target, std::span<const Vec3> points, float dur
 TweenId createJump(const Object* target, const Vec3& end, float power, int jumps, float duration,
                    bool snapping, Getter get, Setter set);
 
-// A tween of one property of T, read and written through member functions.
-template <class V, auto Get, auto Set, class T>
+// How each shortcut reads and writes its property. Calls by name (not member pointers), so
+// overloaded setters and by-value or by-reference parameters all work.
+struct PositionAccess {
+    static Vec3 get(const auto& t) { return t.position(); }
+    static void set(auto& t, const Vec3& v) { t.setPosition(v); }
+};
+struct LocalPositionAccess {
+    static Vec3 get(const auto& t) { return t.localPosition(); }
+    static void set(auto& t, const Vec3& v) { t.setLocalPosition(v); }
+};
+struct RotationAccess {
+    static Quat get(const auto& t) { return t.rotation(); }
+    static void set(auto& t, const Quat& q) { t.setRotation(q); }
+};
+struct LocalRotationAccess {
+    static Quat get(const auto& t) { return t.localRotation(); }
+    static void set(auto& t, const Quat& q) { t.setLocalRotation(q); }
+};
+struct ScaleAccess {
+    static Vec3 get(const auto& t) { return t.localScale(); }
+    static void set(auto& t, const Vec3& v) { t.setLocalScale(v); }
+};
+struct AnchoredAccess {
+    static Vec2 get(const auto& t) { return t.anchoredPosition(); }
+    static void set(auto& t, const Vec2& v) { t.setAnchoredPosition(v); }
+};
+template <int Axis>
+struct AnchoredAxisAccess {
+    static float get(const auto& t) { return t.anchoredPosition()[Axis]; }
+    static void set(auto& t, float v) {
+        Vec2 p = t.anchoredPosition();
+        p[Axis] = v;
+        t.setAnchoredPosition(p);
+    }
+};
+struct ColorAccess {
+    static Color get(const auto& t) { return t.color(); }
+    static void set(auto& t, const Color& c) { t.setColor(c); }
+};
+struct AlphaAccess {
+    static float get(const auto& t) {
+        if constexpr (requires { t.alpha(); })
+            return t.alpha();
+        else
+            return t.color().a;
+    }
+    static void set(auto& t, float a) {
+        if constexpr (requires { t.setAlpha(a); }) {
+            t.setAlpha(a);
+        } else {
+            Color c = t.color();
+            c.a = a;
+            t.setColor(c);
+        }
+    }
+};
+struct ValueAccess {
+    static float get(const auto& t) { return t.value(); }
+    static void set(auto& t, float v) { t.setValue(v); }
+};
+struct FillAccess {
+    static float get(const auto& t) { return t.fillAmount(); }
+    static void set(auto& t, float v) { t.setFillAmount(v); }
+};
+struct FovAccess {
+    static float get(const auto& t) { return t.fieldOfView(); }
+    static void set(auto& t, float v) { t.setFieldOfView(v); }
+};
+
+// The getter and setter of a tween on one property of T.
+template <class V, class Access, class T>
+Getter getterOf() {
+    return [](Object* o) { return pack(V(Access::get(*static_cast<T*>(o)))); };
+}
+template <class V, class Access, class T>
+Setter setterOf() {
+    return [](Object* o, const Vec4& v) { Access::set(*static_cast<T*>(o), unpack<V>(v)); };
+}
+
+template <class V, class Access, class T>
 Tween property(T& target, const V& end, float duration) {
-    return Tween(createValue(
-        &target, pack(end), duration,
-        [](Object* o) { return pack(V((static_cast<T*>(o)->*Get)())); },
-        [](Object* o, const Vec4& v) { (static_cast<T*>(o)->*Set)(unpack<V>(v)); }));
+    return Tween(createValue(&target, pack(end), duration, getterOf<V, Access, T>(),
+                             setterOf<V, Access, T>()));
 }
 
-// One component of a Vec2 property (the others keep their live values).
-template <int Axis, auto Get, auto Set, class T>
-Tween vec2Axis(T& target, float end, float duration) {
-    return Tween(createValue(
-        &target, pack(end), duration,
-        [](Object* o) { return pack((static_cast<T*>(o)->*Get)()[Axis]); },
-        [](Object* o, const Vec4& v) {
-            T* t = static_cast<T*>(o);
-            Vec2 p = (t->*Get)();
-            p[Axis] = v.x;
-            (t->*Set)(p);
-        }));
-}
-
-template <auto Get, auto Set, class T>
+template <class Access, class T>
 Tween euler(T& target, const Vec3& end, float duration, RotateMode mode) {
     return Tween(createEuler(
         &target, end, duration, mode,
-        [](Object* o) { return pack(eulerAngles((static_cast<T*>(o)->*Get)())); },
-        [](Object* o, const Vec4& v) { (static_cast<T*>(o)->*Set)(platform::euler(Vec3(v))); }));
+        [](Object* o) { return pack(eulerAngles(Access::get(*static_cast<T*>(o)))); },
+        [](Object* o, const Vec4& v) {
+            Access::set(*static_cast<T*>(o), platform::euler(Vec3(v)));
+        }));
 }
 
 }  // namespace detail
 
 template <class T>
 Tween moveTo(T& target, const Vec3& end, float duration) {
-    return detail::property<Vec3, &T::position, &T::setPosition>(target, end, duration);
+    return detail::property<Vec3, detail::PositionAccess>(target, end, duration);
 }
 
 template <class T>
 Tween moveLocalTo(T& target, const Vec3& end, float duration) {
-    return detail::property<Vec3, &T::localPosition, &T::setLocalPosition>(target, end, duration);
+    return detail::property<Vec3, detail::LocalPositionAccess>(target, end, duration);
 }
 
 // Along straight segments through `points` (world positions), from where the target is when the
 // tween starts, at constant speed. `resolution` only matters for curved paths; straight ones
 // ignore it.
 template <class T>
-Tween pathTo(T& target, std::span<const Vec3> points, float duration, int resolution = 10) {
-    (void)resolution;
-    return Tween(detail::createPath(
-        &target, points, duration,
-        [](Object* o) { return detail::pack(static_cast<T*>(o)->position()); },
-        [](Object* o, const Vec4& v) { static_cast<T*>(o)->setPosition(Vec3(v)); }));
+Tween pathTo(T& target, std::span<const Vec3> points, float duration, int /*resolution*/ = 10) {
+    return Tween(detail::createPath(&target, points, duration,
+                                    detail::getterOf<Vec3, detail::PositionAccess, T>(),
+                                    detail::setterOf<Vec3, detail::PositionAccess, T>()));
 }
 template <class T>
 Tween pathTo(T& target, std::initializer_list<Vec3> points, float duration, int resolution = 10) {
@@ -100,19 +162,18 @@ Tween pathTo(T& target, std::initializer_list<Vec3> points, float duration, int 
 template <class T>
 Tween rotateTo(T& target, const Vec3& eulerDegrees, float duration,
                RotateMode mode = RotateMode::Fast) {
-    return detail::euler<&T::rotation, &T::setRotation>(target, eulerDegrees, duration, mode);
+    return detail::euler<detail::RotationAccess>(target, eulerDegrees, duration, mode);
 }
 
 template <class T>
 Tween rotateLocalTo(T& target, const Vec3& eulerDegrees, float duration,
                     RotateMode mode = RotateMode::Fast) {
-    return detail::euler<&T::localRotation, &T::setLocalRotation>(target, eulerDegrees, duration,
-                                                                  mode);
+    return detail::euler<detail::LocalRotationAccess>(target, eulerDegrees, duration, mode);
 }
 
 template <class T>
 Tween scaleTo(T& target, const Vec3& end, float duration) {
-    return detail::property<Vec3, &T::localScale, &T::setLocalScale>(target, end, duration);
+    return detail::property<Vec3, detail::ScaleAccess>(target, end, duration);
 }
 template <class T>
 Tween scaleTo(T& target, float uniform, float duration) {
@@ -121,54 +182,41 @@ Tween scaleTo(T& target, float uniform, float duration) {
 
 template <class T>
 Tween anchorPosTo(T& target, const Vec2& end, float duration) {
-    return detail::property<Vec2, &T::anchoredPosition, &T::setAnchoredPosition>(target, end,
-                                                                                 duration);
+    return detail::property<Vec2, detail::AnchoredAccess>(target, end, duration);
 }
 template <class T>
 Tween anchorPosXTo(T& target, float x, float duration) {
-    return detail::vec2Axis<0, &T::anchoredPosition, &T::setAnchoredPosition>(target, x, duration);
+    return detail::property<float, detail::AnchoredAxisAccess<0>>(target, x, duration);
 }
 template <class T>
 Tween anchorPosYTo(T& target, float y, float duration) {
-    return detail::vec2Axis<1, &T::anchoredPosition, &T::setAnchoredPosition>(target, y, duration);
+    return detail::property<float, detail::AnchoredAxisAccess<1>>(target, y, duration);
 }
 
 template <class T>
 Tween colorTo(T& target, const Color& end, float duration) {
-    return detail::property<Color, &T::color, &T::setColor>(target, end, duration);
+    return detail::property<Color, detail::ColorAccess>(target, end, duration);
 }
 
 // A canvas group's alpha, or the alpha of a colour (image, text, material).
 template <class T>
 Tween fadeTo(T& target, float alpha, float duration) {
-    if constexpr (requires(T & t) { t.setAlpha(1.0f); }) {
-        return detail::property<float, &T::alpha, &T::setAlpha>(target, alpha, duration);
-    } else {
-        return Tween(detail::createValue(
-            &target, detail::pack(alpha), duration,
-            [](Object* o) { return detail::pack(static_cast<T*>(o)->color().a); },
-            [](Object* o, const Vec4& v) {
-                T* t = static_cast<T*>(o);
-                Color c = t->color();
-                c.a = v.x;
-                t->setColor(c);
-            }));
-    }
+    return detail::property<float, detail::AlphaAccess>(target, alpha, duration);
 }
 
 template <class T>
 Tween valueTo(T& target, float end, float duration) {
-    return detail::property<float, &T::value, &T::setValue>(target, end, duration);
+    return detail::property<float, detail::ValueAccess>(target, end, duration);
 }
 
 template <class T>
 Tween fillTo(T& target, float end, float duration) {
-    return detail::property<float, &T::fillAmount, &T::setFillAmount>(target, end, duration);
+    return detail::property<float, detail::FillAccess>(target, end, duration);
 }
 
 template <class T>
 Tween fovTo(T& target, float end, float duration) {
-    return detail::property<float, &T::fieldOfView, &T::setFieldOfView>(target, end, duration);
+    return detail::property<float, detail::FovAccess>(target, end, duration);
 }
 
 // Jumps to `end`: `jumps` hops of height `power` over `duration`, x / z moving linearly and the
@@ -186,10 +234,9 @@ Tween jump(G getter, S setter, const Vec3& end, float power, int jumps, float du
 template <class T>
 Tween jumpTo(T& target, const Vec3& end, float power, int jumps, float duration,
              bool snapping = false) {
-    return Tween(detail::createJump(
-        &target, end, power, jumps, duration, snapping,
-        [](Object* o) { return detail::pack(static_cast<T*>(o)->position()); },
-        [](Object* o, const Vec4& v) { static_cast<T*>(o)->setPosition(Vec3(v)); }));
+    return Tween(detail::createJump(&target, end, power, jumps, duration, snapping,
+                                    detail::getterOf<Vec3, detail::PositionAccess, T>(),
+                                    detail::setterOf<Vec3, detail::PositionAccess, T>()));
 }
 
 }  // namespace platform::tween

@@ -2,6 +2,7 @@
 // Small stand-ins for the interface and render types the shortcuts drive, with the accessor names
 // the shortcuts expect, and a clock that steps a tween manager.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -43,6 +44,8 @@ class FakeTarget : public platform::Object {
     void setAnchoredPosition(Vec2 p) { anchored_ = p; }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
+    // An overload like a material's named colours: the shortcuts must still pick the plain one.
+    void setColor(std::string_view, Color) {}
     float value() const { return value_; }
     void setValue(float v) { value_ = v; }
     float fillAmount() const { return fill_; }
