@@ -1,11 +1,17 @@
 #include "platform/app/EngineTypes.h"
 
+#include "platform/anim/AnimTypes.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace platform {
 
 void registerEngineTypes() {
     TypeRegistry::add<Transform>();
+    render::registerRenderTypes();
+    ui::registerUiTypes();
+    anim::registerAnimTypes();
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/app/Host.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/app/Automation.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/assets/Resources.h"
@@ -12,7 +14,13 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/tween/TweenSubsystem.h"
+#include "platform/ui/UiSystem.h"
 
 #ifndef VANTOREL_RESOURCES_DIR
 #define VANTOREL_RESOURCES_DIR "resources"
@@ -20,22 +28,58 @@
 
 namespace platform {
 
+namespace {
+
+// Interface atlases go to the renderer's textures.
+class RendererTextures final : public ui::TextureHost {
+public:
+    explicit RendererTextures(render::Renderer& r) : renderer_(r) {}
+    render::TextureId createTexture(int w, int h, const uint8_t* rgba) override {
+        return renderer_.createTexture(w, h, rgba);
+    }
+
+private:
+    render::Renderer& renderer_;
+};
+
+double wallClock() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Where a tap on an object lands: its interface rectangle, else its place through the main camera.
+std::optional<Vec2> screenPointOf(GameObject& o) {
+    if (auto* ui = ui::UiSystem::current())
+        if (auto p = ui->screenPointOf(o)) return p;
+    if (auto* cam = render::Camera::main()) {
+        const Vec3 s = cam->worldToScreenPoint(o.transform().position());
+        if (s.z > 0) return Vec2(s.x, s.y);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Host::Host(HostOptions options) : options_(std::move(options)) {}
+
 Host::~Host() {
     automation_.reset();
     world_.reset();
+    window_.reset();  // the GL context outlives every renderer resource
 }
 
 bool Host::setUp() {
     if (!options_.headless) {
-        log("The window is not available in this build yet; run with --headless");
-        return false;
+        window_ = render::Window::open({});
+        if (!window_) {
+            log("No window could be opened (is there a display?); run with --headless to play without one");
+            return false;
+        }
     }
     Random::initState(options_.seed.value_or(0));
     registerEngineTypes();
     world_ = std::make_unique<World>();
     World& w = *world_;
-    w.addSubsystem(std::make_unique<Input>());
     auto& resources = w.addService(std::make_shared<Resources>(w));
     resources.addRoot(VANTOREL_RESOURCES_DIR);
     for (const auto& root : options_.resourceRoots) resources.addRoot(root);
@@ -44,15 +88,60 @@ bool Host::setUp() {
         Layers::load(*layers, ctx);
     }
     w.addService(std::shared_ptr<SettingsStore>(SettingsStore::openFile(options_.dataDir / "settings.db")));
-    auto& scenes = w.addSubsystem(std::make_unique<SceneManager>(w, resources));
-    automation_ = std::make_unique<Automation>(w, Automation::Hooks{[this] { runFrame(); }, {}, {}});
+    addSubsystems();
+    if (!renderer_) return false;
+    Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, {}};
+    if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
+    automation_ = std::make_unique<Automation>(w, std::move(hooks));
+    auto& scenes = *w.service<SceneManager>();
     if (onStart) onStart(*this);
     else if (scenes.loadBuildList() && scenes.sceneCount() > 0) scenes.loadScene(0);
     return true;
 }
 
+// The frame's order of subsystems: input, scene loads and the interface's pointer events first;
+// tweens, animation; the interface's draw list, then the renderer.
+void Host::addSubsystems() {
+    World& w = *world_;
+    input_ = &w.addSubsystem(std::make_unique<Input>());
+    w.addSubsystem(std::make_unique<SceneManager>(w, *w.service<Resources>()));
+    auto& ui = w.addSubsystem(std::make_unique<ui::UiSystem>());
+    w.addSubsystem(std::make_unique<tween::TweenSubsystem>());
+    w.addSubsystem(std::make_unique<anim::AnimationSystem>());
+    std::unique_ptr<render::Renderer> renderer = window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer();
+    if (!renderer) {
+        log("The renderer could not start (OpenGL 3.3 is needed); run with --headless to play without one");
+        return;
+    }
+    renderer_ = &w.addSubsystem(std::move(renderer));
+    auto textures = std::make_shared<RendererTextures>(*renderer_);
+    w.addService(textures);
+    ui.setTextureHost(textures.get());
+    renderer_->setUiSource([&ui] { return &ui.drawList(); });
+}
+
+bool Host::done() const {
+    return closed_ || (options_.frames >= 0 && framesRun_ >= options_.frames);
+}
+
+// Headless and scripted runs step by a fixed frame time, so the same inputs replay the same run;
+// a played window steps by the real time between frames.
+float Host::frameDelta() {
+    if (!window_ || !options_.script.empty()) return options_.frameTime;
+    const double now = wallClock();
+    const double dt = lastFrameClock_ < 0 ? options_.frameTime : now - lastFrameClock_;
+    lastFrameClock_ = now;
+    return float(dt);
+}
+
 void Host::runFrame() {
-    world_->frame(options_.frameTime);
+    if (window_ && !window_->pollEvents(input_)) closed_ = true;
+    if (auto* ui = ui::UiSystem::current()) {
+        const IVec2 size = renderer_->outputSize();
+        ui->setScreenSize(Vec2(size));
+    }
+    world_->frame(frameDelta());
+    if (window_) window_->present(render::Screen::of(*world_));
     ++framesRun_;
 }
 
@@ -62,7 +151,7 @@ int Host::run() {
 }
 
 int Host::runFrames() {
-    while (options_.frames < 0 || framesRun_ < options_.frames) runFrame();
+    while (!done()) runFrame();
     return 0;
 }
 
@@ -78,10 +167,9 @@ int Host::runScript() {
     }
     std::istream& in = options_.script == "-" ? std::cin : file;
     std::string line;
-    while (!automation_->quitRequested() && std::getline(in, line)) {
+    while (!automation_->quitRequested() && !done() && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::cout << automation_->handle(line) << '\n' << std::flush;
-        if (options_.frames >= 0 && framesRun_ >= options_.frames) break;
     }
     return 0;
 }

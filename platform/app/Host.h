@@ -12,6 +12,11 @@ class World;
 class Resources;
 class SettingsStore;
 class Automation;
+class Input;
+namespace render {
+class Window;
+class Renderer;
+}  // namespace render
 
 class Host {
 public:
@@ -29,14 +34,22 @@ public:
 
 private:
     bool setUp();
+    void addSubsystems();
     void runFrame();
+    float frameDelta();
     int runScript();
     int runFrames();
+    bool done() const;
 
     HostOptions options_;
+    std::unique_ptr<render::Window> window_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Automation> automation_;
+    Input* input_ = nullptr;
+    render::Renderer* renderer_ = nullptr;
     int framesRun_ = 0;
+    bool closed_ = false;
+    double lastFrameClock_ = -1;
 };
 
 }  // namespace platform
