@@ -1,0 +1,275 @@
+#include "platform/nav/NavSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/internal/NavImpl.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+using nav::AgentProxy;
+
+namespace {
+
+Vec3 toVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
+dtCrowdAgentParams paramsFor(const NavAgent& a) {
+    dtCrowdAgentParams p{};
+    p.radius = a.radius;
+    p.height = a.height;
+    p.maxAcceleration = a.acceleration;
+    p.maxSpeed = a.speed;
+    p.collisionQueryRange = a.radius * 12;
+    p.pathOptimizationRange = a.radius * 30;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    return p;
+}
+
+// Turns `current` towards the direction of motion by at most `maxDegrees`.
+Quat turnTowards(Quat current, Vec3 velocity, float maxDegrees) {
+    const Vec3 flat{velocity.x, 0, velocity.z};
+    if (glm::dot(flat, flat) < 1e-4f) return current;
+    const Quat wanted = lookRotation(flat);
+    const float gap = angle(current, wanted);
+    if (gap <= maxDegrees || gap < 1e-3f) return wanted;
+    return slerp(current, wanted, maxDegrees / gap);
+}
+
+}  // namespace
+
+// ---- The crowd -------------------------------------------------------------------------------
+
+bool NavSystem::Impl::rebuild(World& world) {
+    PhysicsWorld* physics = PhysicsWorld::of(world);
+    if (!physics) return false;
+    seenStaticVersion = physics->staticGeometryVersion();
+    builtDigest = NavGeometry::digest(*physics, settings);
+    const bool built = mesh.build(NavGeometry::gather(*physics, settings), settings);
+    resetCrowd();
+    return built;
+}
+
+void NavSystem::Impl::resetCrowd() {
+    for (auto& a : agents) {
+        a->index = -1;
+        a->pending = a->pending || a->hasPath;  // paths on the old mesh are asked for again
+        a->hasPath = false;
+    }
+    crowd.reset();
+    if (!mesh.ready()) return;
+    crowd.reset(dtAllocCrowd());
+    crowd->init(settings.maxAgents, settings.agentRadius * 2, mesh.impl().mesh.get());
+}
+
+void NavSystem::Impl::enterCrowd(AgentProxy& a) {
+    if (!crowd || a.index >= 0) return;
+    const Vec3 at = a.agent->transform().position();
+    const dtCrowdAgentParams params = paramsFor(*a.agent);
+    a.index = crowd->addAgent(&at.x, &params);
+    if (a.index < 0 && !fullLogged) {
+        logf("NavSystem: the crowd is full ({} agents); raise maxAgents", settings.maxAgents);
+        fullLogged = true;
+    }
+    a.remainingValid = false;
+}
+
+void NavSystem::Impl::leaveCrowd(AgentProxy& a) {
+    if (crowd && a.index >= 0) crowd->removeAgent(a.index);
+    a.index = -1;
+}
+
+const dtCrowdAgent* NavSystem::Impl::crowdAgent(const AgentProxy& a) const {
+    return crowd && a.index >= 0 ? crowd->getAgent(a.index) : nullptr;
+}
+
+// An object moved by code (placed, tweened) takes its agent along and asks for its path again.
+void NavSystem::Impl::followMovedObject(AgentProxy& a) {
+    if (a.agent->transform().version() == a.seenVersion) return;
+    a.seenVersion = a.agent->transform().version();
+    leaveCrowd(a);
+    enterCrowd(a);
+    if (a.hasPath) a.pending = true;
+}
+
+void NavSystem::Impl::computePath(AgentProxy& a) {
+    if (!a.pending || !mesh.ready()) return;
+    a.pending = false;
+    a.hasPath = false;
+    a.remainingValid = false;
+    dtCrowdAgent* ag = a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
+    const NavMesh::Impl& m = mesh.impl();
+    const Vec3 reach{settings.agentRadius * 4, settings.agentHeight * 2, settings.agentRadius * 4};
+    Vec3 end{0};
+    const dtPolyRef endRef = m.nearest(&a.target.x, &reach.x, &end.x);
+    const dtPolyRef startRef = ag ? ag->corridor.getFirstPoly() : 0;
+    if (!startRef || !endRef) {
+        logf("{}: no path to ({}, {}, {}): {} is off the navmesh", a.agent->displayName(),
+             a.target.x, a.target.y, a.target.z, startRef ? "the destination" : "the agent");
+        return;
+    }
+    dtPolyRef path[nav::kMaxPathPolys];
+    int count = 0;
+    m.query->findPath(startRef, endRef, ag->npos, &end.x, &m.filter, path, &count,
+                      nav::kMaxPathPolys);
+    if (count == 0) return;
+    // Out of reach: the agent goes as near as it can.
+    if (path[count - 1] != endRef)
+        m.query->closestPointOnPoly(path[count - 1], &a.target.x, &end.x, nullptr);
+    // The crowd would search for the path over several frames; we hand it the finished one so
+    // the path is ready the frame after it was asked for.
+    ag->corridor.reset(startRef, ag->npos);
+    ag->corridor.setCorridor(&end.x, path, count);
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetRef = path[count - 1];
+    dtVcopy(ag->targetPos, &end.x);
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->partial = path[count - 1] != endRef;
+    a.target = end;
+    a.hasPath = true;
+}
+
+// Speed for this frame: none when stopped or arrived; with auto-braking, no faster than what
+// still lets it stop at the stopping distance (v^2 = 2 a d).
+void NavSystem::Impl::steer(AgentProxy& a) {
+    dtCrowdAgent* ag = a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
+    if (!ag) return;
+    const NavAgent& agent = *a.agent;
+    dtCrowdAgentParams p = paramsFor(agent);
+    const float ahead = a.hasPath ? remainingDistance(a) - agent.stoppingDistance : 0;
+    const bool halt = agent.stopped() || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
+    if (halt) {
+        p.maxSpeed = 0;
+        dtVset(ag->vel, 0, 0, 0);
+    } else if (agent.autoBraking && a.hasPath) {
+        p.maxSpeed = std::min(agent.speed, std::sqrt(2 * agent.acceleration * ahead));
+    }
+    crowd->updateAgentParameters(a.index, &p);
+}
+
+void NavSystem::Impl::place(AgentProxy& a, float dt) {
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag) return;
+    Transform& t = a.agent->transform();
+    const Quat turned = turnTowards(t.rotation(), toVec(ag->vel), a.agent->angularSpeed * dt);
+    t.setPositionAndRotation(toVec(ag->npos), turned);
+    a.seenVersion = t.version();
+}
+
+float NavSystem::Impl::remainingDistance(const AgentProxy& a) const {
+    if (a.remainingValid || a.pending) return a.remaining;
+    float pts[nav::kMaxPathPolys * 3];
+    const int n = corners(a, pts, nav::kMaxPathPolys);
+    float total = 0;
+    for (int i = 1; i < n; ++i) total += dtVdist(&pts[3 * (i - 1)], &pts[3 * i]);
+    a.remaining = total;
+    a.remainingValid = true;
+    return total;
+}
+
+int NavSystem::Impl::corners(const AgentProxy& a, float* out, int max) const {
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || !a.hasPath || !mesh.ready()) return 0;
+    const dtPathCorridor& c = ag->corridor;
+    int n = 0;
+    mesh.impl().query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), out,
+                                        nullptr, nullptr, &n, max);
+    return n;
+}
+
+// ---- The subsystem ---------------------------------------------------------------------------
+
+NavSystem::NavSystem() : impl_(std::make_unique<Impl>()) {}
+NavSystem::~NavSystem() = default;
+
+NavSystem* NavSystem::of(World& world) {
+    if (auto* n = world.service<NavSystem>()) return n;
+    static const World* warned = nullptr;
+    if (warned != &world) {
+        warned = &world;
+        log("Navigation: no NavSystem was added to this world; agents stay where they are");
+    }
+    return nullptr;
+}
+
+const NavSettings& NavSystem::settings() const {
+    return impl_->settings;
+}
+void NavSystem::setSettings(const NavSettings& s) {
+    impl_->settings = s;
+}
+
+void NavSystem::applySettings(const Json& j, LoadContext& ctx) {
+    ctx.push("navigation");
+    NavSettings s = impl_->settings;
+    readRecordFields(NavSettings::fields(), &s, j, ctx);
+    s.check(ctx);
+    impl_->settings = s;
+    ctx.pop();
+}
+
+bool NavSystem::rebuild(World& world) {
+    return impl_->rebuild(world);
+}
+const NavMesh& NavSystem::mesh() const {
+    return impl_->mesh;
+}
+
+void NavSystem::beginFrame(World& world) {
+    Impl& m = *impl_;
+    if (PhysicsWorld* physics = PhysicsWorld::of(world);
+        physics && physics->staticGeometryVersion() != m.seenStaticVersion) {
+        m.seenStaticVersion = physics->staticGeometryVersion();
+        if (NavGeometry::digest(*physics, m.settings) != m.builtDigest) m.rebuild(world);
+    }
+    if (!m.crowd) return;
+    const float dt = world.time().frameDeltaTime;
+    for (auto& a : m.agents) {
+        m.enterCrowd(*a);
+        m.followMovedObject(*a);
+        m.computePath(*a);
+        m.steer(*a);
+    }
+    if (dt > 0) m.crowd->update(dt, nullptr);
+    for (auto& a : m.agents) {
+        a->remainingValid = false;
+        m.place(*a, dt);
+    }
+}
+
+void NavSystem::debugLines(std::vector<DebugLine>& out) const {
+    impl_->mesh.debugLines(out);
+    constexpr Color kPath{1.0f, 0.4f, 0.8f, 1};
+    float pts[nav::kMaxPathPolys * 3];
+    for (const auto& a : impl_->agents) {
+        const int n = impl_->corners(*a, pts, nav::kMaxPathPolys);
+        for (int i = 1; i < n; ++i)
+            out.push_back({toVec(&pts[3 * (i - 1)]), toVec(&pts[3 * i]), kPath});
+    }
+}
+
+void NavSystem::add(NavAgent& agent) {
+    auto a = std::make_unique<AgentProxy>();
+    a->agent = &agent;
+    a->seenVersion = agent.transform().version();
+    agent.proxy_ = a.get();
+    impl_->enterCrowd(*a);
+    impl_->agents.push_back(std::move(a));
+}
+
+void NavSystem::remove(NavAgent& agent) {
+    impl_->leaveCrowd(*agent.proxy_);
+    std::erase_if(impl_->agents, [&](const auto& a) { return a.get() == agent.proxy_; });
+    agent.proxy_ = nullptr;
+}
+
+}  // namespace platform

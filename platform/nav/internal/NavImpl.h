@@ -1,0 +1,58 @@
+#pragma once
+// The inside of NavSystem, shared by its sources and the agent's.
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/nav/NavSystem.h"
+#include "platform/nav/internal/NavMeshImpl.h"
+
+namespace platform {
+
+namespace nav {
+
+struct AgentProxy {
+    NavAgent* agent = nullptr;
+    int index = -1;  // in the crowd; -1 while off the mesh or before it exists
+    bool pending = false;
+    bool hasPath = false;
+    Vec3 target{0};  // as requested, then the path's end
+    uint64_t seenVersion = 0;
+    // The path length ahead, computed once per crowd update.
+    mutable float remaining = 0;
+    mutable bool remainingValid = false;
+};
+
+}  // namespace nav
+
+struct NavSystem::Impl {
+    struct FreeCrowd {
+        void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+    };
+
+    NavSettings settings;
+    NavMesh mesh;
+    std::unique_ptr<dtCrowd, FreeCrowd> crowd;
+    std::vector<std::unique_ptr<nav::AgentProxy>> agents;
+    uint64_t seenStaticVersion = 0;
+    uint64_t builtDigest = 0;
+    bool fullLogged = false;
+
+    bool rebuild(World& world);
+    void resetCrowd();
+    void enterCrowd(nav::AgentProxy& a);
+    void leaveCrowd(nav::AgentProxy& a);
+    void followMovedObject(nav::AgentProxy& a);
+    void computePath(nav::AgentProxy& a);
+    void steer(nav::AgentProxy& a);
+    void place(nav::AgentProxy& a, float dt);
+
+    const dtCrowdAgent* crowdAgent(const nav::AgentProxy& a) const;
+    float remainingDistance(const nav::AgentProxy& a) const;
+    // The straight path from the agent along its corridor; empty without a path.
+    int corners(const nav::AgentProxy& a, float* out, int max) const;
+};
+
+}  // namespace platform

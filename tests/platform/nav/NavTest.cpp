@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kObstacle = 11;
+
+// A 20 x 20 floor (top at y = 0) with a wall across x = 0 from z = -5 to z = 5.
+class Nav : public ::testing::Test {
+  protected:
+    Nav() {
+        Layers::reset();
+        Layers::setName(kObstacle, "Obstacle");
+        NavSettings s;
+        s.obstacle = LayerMask{1u << kObstacle};
+        nav.setSettings(s);
+        level = &world.createObject("Level");
+        addBox("Floor", {0, -0.5f, 0}, {20, 1, 20}, 0);
+        addBox("Wall", {0, 1, 0}, {1, 2, 10}, kObstacle);
+    }
+    ~Nav() override { Layers::reset(); }
+
+    GameObject& addBox(const char* name, Vec3 at, Vec3 size, int layer) {
+        GameObject& o = world.createObject(name, &level->transform());
+        o.setLayer(layer);
+        o.transform().setPosition(at);
+        o.addComponent<BoxCollider>().setSize(size);
+        return o;
+    }
+
+    NavAgent& agentAt(Vec3 at, const char* name = "Agent") {
+        GameObject& o = world.createObject(name);
+        o.transform().setPosition(at);
+        return o.addComponent<NavAgent>();
+    }
+
+    // Steps until the agent has arrived (or `frames` ran out); true when it did.
+    bool walk(NavAgent& a, int frames, float within = 0.3f) {
+        for (int i = 0; i < frames; ++i) {
+            world.step(1);
+            const Vec3 p = a.transform().position();
+            // Through the wall would be |x| < half its width plus the agent, inside |z| < 5.
+            if (std::abs(p.x) < 0.5f + a.radius * 0.9f && std::abs(p.z) < 5) crossedWall = true;
+            if (!a.pathPending() && a.remainingDistance() <= within) return true;
+        }
+        return false;
+    }
+
+    World world;
+    PhysicsWorld& physics = world.addSubsystem(std::make_unique<PhysicsWorld>());
+    NavSystem& nav = world.addSubsystem(std::make_unique<NavSystem>());
+    GameObject* level = nullptr;
+    bool crossedWall = false;
+};
+
+TEST_F(Nav, MeshIsBuiltFromThePlacedLevelAndPathsGoAroundObstacles) {
+    world.step(1);
+    ASSERT_TRUE(nav.mesh().ready());
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(nav.mesh().findPath({-5, 0, 0}, {5, 0, 0}, corners));
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_TRUE(
+        std::any_of(corners.begin(), corners.end(), [](Vec3 c) { return std::abs(c.z) > 5; }));
+    // The wall's top is no floor, and the agent radius keeps paths off the walls.
+    EXPECT_FALSE(nav.mesh().nearestPoint({0, 2, 0}, {0.2f, 0.2f, 0.2f}));
+    EXPECT_FALSE(nav.mesh().nearestPoint({9.9f, 0, 0}, {0.2f, 0.5f, 0.2f}));
+}
+
+TEST_F(Nav, AgentWalksAroundTheWallToItsDestination) {
+    NavAgent& a = agentAt({-5, 0, 0});
+    a.speed = 5;
+    world.step(1);
+    ASSERT_TRUE(a.setDestination({5, 0, 1}));
+    EXPECT_TRUE(walk(a, 600));
+    EXPECT_FALSE(crossedWall);
+    const Vec3 p = a.transform().position();
+    EXPECT_NEAR(p.x, 5, 0.35f);
+    EXPECT_NEAR(p.z, 1, 0.35f);
+    EXPECT_NEAR(p.y, 0, 0.2f);
+}
+
+TEST_F(Nav, PathIsPendingUntilTheNextFrameAndRemainingDistanceFollowsIt) {
+    NavAgent& a = agentAt({-5, 0, 0});
+    world.step(1);
+    EXPECT_FALSE(a.pathPending());
+    EXPECT_EQ(a.remainingDistance(), 0);  // no destination yet
+    a.setDestination({5, 0, 0});
+    EXPECT_TRUE(a.pathPending());
+    EXPECT_EQ(a.remainingDistance(), 0);  // nothing known yet
+    world.step(1);
+    EXPECT_FALSE(a.pathPending());
+    EXPECT_TRUE(a.hasPath());
+    const float first = a.remainingDistance();
+    EXPECT_GT(first, 10.0f);  // longer than straight through the wall
+    EXPECT_LT(first, 20.0f);
+    world.step(30);
+    EXPECT_LT(a.remainingDistance(), first - 1);
+    // A new request keeps the last known distance while it is pending.
+    const float before = a.remainingDistance();
+    a.setDestination({-5, 0, 0});
+    EXPECT_TRUE(a.pathPending());
+    EXPECT_EQ(a.remainingDistance(), before);
+}
+
+TEST_F(Nav, AgentStopsWithinStoppingDistanceAndKeepsItsPath) {
+    NavAgent& a = agentAt({-8, 0, -8});
+    a.stoppingDistance = 3;
+    world.step(1);
+    a.setDestination({-8, 0, 8});
+    walk(a, 600, 0);  // runs out of frames: it never gets closer than the stopping distance
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_LE(a.remainingDistance(), 3.0f);
+    EXPECT_GT(a.remainingDistance(), 2.5f);
+    EXPECT_LT(glm::length(a.velocity()), 0.05f);
+}
+
+TEST_F(Nav, StopHaltsAtOnceAndResumeCarriesOn) {
+    NavAgent& a = agentAt({-8, 0, -8});
+    world.step(1);
+    a.setDestination({-8, 0, 8});
+    world.step(40);
+    a.stop();
+    world.step(1);
+    const Vec3 held = a.transform().position();
+    world.step(30);
+    EXPECT_EQ(a.transform().position(), held);
+    a.setDestination({-8, 0, 8});  // a new destination does not resume it
+    world.step(30);
+    EXPECT_EQ(a.transform().position(), held);
+    a.resume();
+    EXPECT_TRUE(walk(a, 600));
+}
+
+TEST_F(Nav, DisabledAgentIgnoresRequestsAndComesBackWithoutAPath) {
+    NavAgent& a = agentAt({-8, 0, -8});
+    world.step(1);
+    a.setDestination({8, 0, -8});
+    world.step(10);
+    a.setEnabled(false);
+    LogCapture logs;
+    EXPECT_FALSE(a.setDestination({0, 0, 8}));
+    EXPECT_TRUE(logs.contains("Agent"));
+    const Vec3 held = a.transform().position();
+    world.step(10);
+    EXPECT_EQ(a.transform().position(), held);
+    a.setEnabled(true);
+    world.step(10);
+    EXPECT_FALSE(a.hasPath());
+    EXPECT_NEAR(glm::length(a.transform().position() - held), 0, 0.01f);
+}
+
+TEST_F(Nav, PlacingANewLevelRebuildsTheMesh) {
+    world.step(1);
+    EXPECT_TRUE(nav.mesh().nearestPoint({0, 0, 8}, {0.2f, 0.5f, 0.2f}));
+    world.destroy(*level);
+    world.step(1);
+    level = &world.createObject("Level 2");
+    addBox("Floor", {100, -0.5f, 0}, {10, 1, 10}, 0);
+    world.step(1);
+    EXPECT_FALSE(nav.mesh().nearestPoint({0, 0, 8}, {0.2f, 0.5f, 0.2f}));
+    EXPECT_TRUE(nav.mesh().nearestPoint({100, 0, 0}, {0.2f, 0.5f, 0.2f}));
+}
+
+TEST_F(Nav, UnreachableDestinationLeadsAsNearAsPossible) {
+    addBox("Island", {0, -0.5f, 30}, {4, 1, 4}, 0);
+    NavAgent& a = agentAt({0, 0, -8});
+    a.speed = 6;
+    world.step(1);
+    a.setDestination({0, 0, 30});
+    world.step(1);
+    EXPECT_TRUE(a.hasPath());
+    EXPECT_NEAR(a.destination().z, 9.5f, 0.3f);  // the floor's edge, less the agent radius
+    EXPECT_TRUE(walk(a, 600));
+}
+
+TEST_F(Nav, WarpPlacesTheAgentOnTheMeshAndDropsItsPath) {
+    NavAgent& a = agentAt({-8, 0, -8});
+    world.step(1);
+    a.setDestination({8, 0, 8});
+    world.step(5);
+    EXPECT_TRUE(a.warp({5, 3, 5}));
+    EXPECT_NEAR(a.transform().position().y, 0, 0.2f);
+    EXPECT_FALSE(a.hasPath());
+    EXPECT_FALSE(a.warp({50, 0, 50}));
+}
+
+TEST_F(Nav, AgentsCrossingPathsKeepApart) {
+    NavAgent& a = agentAt({-8, 0, 7}, "A");
+    NavAgent& b = agentAt({8, 0, 7}, "B");
+    world.step(1);
+    a.setDestination({8, 0, 7});
+    b.setDestination({-8, 0, 7});
+    float closest = 100;
+    for (int i = 0; i < 400; ++i) {
+        world.step(1);
+        closest =
+            std::min(closest, glm::length(a.transform().position() - b.transform().position()));
+    }
+    EXPECT_GT(closest, (a.radius + b.radius) * 0.8f);
+    EXPECT_LT(a.remainingDistance(), 0.5f);
+    EXPECT_LT(b.remainingDistance(), 0.5f);
+}
+
+TEST_F(Nav, BadSettingsAreLoggedAndReplaced) {
+    LogCapture logs;
+    LoadContext ctx("Settings/Physics.json");
+    nav.applySettings(
+        Json::parse(R"({"agentRadius": -1, "cellSize": 0, "obstacle": ["Obstacle"]})"), ctx);
+    EXPECT_FLOAT_EQ(nav.settings().agentRadius, NavSettings{}.agentRadius);
+    EXPECT_FLOAT_EQ(nav.settings().cellSize, NavSettings{}.cellSize);
+    EXPECT_EQ(nav.settings().obstacle.bits, 1u << kObstacle);
+    EXPECT_TRUE(logs.contains("Settings/Physics.json"));
+    EXPECT_TRUE(logs.contains("agentRadius"));
+    EXPECT_TRUE(logs.contains("cellSize"));
+}
+
+}  // namespace
