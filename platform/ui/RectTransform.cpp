@@ -70,15 +70,22 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
     setSizeDelta(d);
 }
 
-RectTransform* RectTransform::parentRect() const {
+const RectTransform::Cache& RectTransform::cache() const {
     const Transform* parent = transform().parent();
-    return parent ? parent->gameObject().getComponent<RectTransform>() : nullptr;
+    if (cache_.generation == generation() && cache_.parent == parent) return cache_;
+    RectTransform* parentRect =
+        parent ? parent->gameObject().getComponent<RectTransform>() : nullptr;
+    const Vec2 parentSize = parentRect ? parentRect->size() : Vec2(0);
+    cache_ = {generation(), parent, parentRect,
+              parentSize * (anchorMax_ - anchorMin_) + sizeDelta_};
+    return cache_;
 }
 
+RectTransform* RectTransform::parentRect() const {
+    return cache().parentRect;
+}
 Vec2 RectTransform::size() const {
-    const RectTransform* parent = parentRect();
-    const Vec2 parentSize = parent ? parent->size() : Vec2(0);
-    return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return cache().size;
 }
 
 UiRectF RectTransform::rect() const {

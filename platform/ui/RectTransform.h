@@ -68,6 +68,17 @@ class RectTransform final : public Component {
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 anchoredPosition_{0, 0};
     Vec2 sizeDelta_{100, 100};
+
+    // Sizes and the parent's rectangle are asked for often (layout, hits, drawing); they hold
+    // until any rectangle changes or this one moves to another parent.
+    struct Cache {
+        uint64_t generation = 0;
+        const Transform* parent = nullptr;
+        RectTransform* parentRect = nullptr;
+        Vec2 size{0, 0};
+    };
+    const Cache& cache() const;
+    mutable Cache cache_;
 };
 
 }  // namespace platform::ui

@@ -75,6 +75,33 @@ struct CanvasView {
     }
 };
 
+// The point of the rectangle's plane under a screen point, in the rectangle's local space.
+std::optional<Vec2> toLocal(const CanvasView& view, const RectTransform& rect, Vec2 p) {
+    const Mat4& m = rect.transform().localToWorldMatrix();
+    const auto [origin, dir] = view.ray(p);
+    const Vec3 planePoint{m[3]};
+    const Vec3 normal{m * Vec4(0, 0, 1, 0)};
+    const float along = glm::dot(dir, normal);
+    if (std::abs(along) < 1e-9f) return std::nullopt;
+    const Vec3 hit = origin + dir * (glm::dot(planePoint - origin, normal) / along);
+    const Vec4 local = glm::inverse(m) * Vec4(hit, 1);
+    return Vec2(local.x, local.y);
+}
+
+// Whether the screen point is inside the screen bounds of the rectangle (a cheap first test).
+bool nearRect(const CanvasView& view, const RectTransform& rect, Vec2 p) {
+    const Mat4& m = rect.transform().localToWorldMatrix();
+    const UiRectF r = rect.rect();
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (const Vec2 c : {r.min, r.max(), Vec2(r.min.x, r.max().y), Vec2(r.max().x, r.min.y)}) {
+        const auto s = view.toScreen(Vec3(m * Vec4(c, 0, 1)));
+        if (!s) return true;  // behind the camera in part: leave it to the exact test
+        lo = glm::min(lo, *s);
+        hi = glm::max(hi, *s);
+    }
+    return p.x >= lo.x - 1e-3f && p.y >= lo.y - 1e-3f && p.x <= hi.x + 1e-3f && p.y <= hi.y + 1e-3f;
+}
+
 }  // namespace
 
 struct UiSystem::Impl {
@@ -99,7 +126,7 @@ struct UiSystem::Impl {
     const Canvas* canvasOf(const RectTransform& rt) const;
 
     void collect(World& world);
-    std::vector<Graphic*> hits(const UiSystem& ui, Vec2 p) const;
+    std::vector<Graphic*> hits(Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
     void layout();
@@ -126,17 +153,36 @@ void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, float alpha, bool
                           ClipRect clip) {
     if (!o.activeInHierarchy()) return;
     structure = mixHash(structure, o.id().packed());
-    auto* rt = o.getComponent<RectTransform>();
-    if (!rt) return;
-    for (const CanvasGroup* g : o.getComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        alpha *= g->alpha();
-        blocks = blocks && g->blocksRaycasts();
+    // One pass over the components, by type table rather than casts: this runs every frame.
+    RectTransform* rt = nullptr;
+    const RectMask* mask = nullptr;
+    const size_t firstItem = items.size();
+    for (const auto& c : o.components()) {
+        const TypeInfo& t = c->typeInfo();
+        if (&t == &RectTransform::type())
+            rt = static_cast<RectTransform*>(c.get());
+        else if (!c->enabled())
+            continue;
+        else if (&t == &CanvasGroup::type()) {
+            const auto* g = static_cast<const CanvasGroup*>(c.get());
+            alpha *= g->alpha();
+            blocks = blocks && g->blocksRaycasts();
+        } else if (&t == &RectMask::type())
+            mask = static_cast<const RectMask*>(c.get());
+        else if (t.isA(Graphic::type()))
+            items.push_back({static_cast<Graphic*>(c.get()), nullptr, &canvas, 0, false, {}});
     }
-    if (const auto* mask = o.getComponent<RectMask>(); mask && mask->enabled())
-        clip = intersect(clip, clipOf(*rt, canvas));
-    for (Graphic* g : o.getComponents<Graphic>())
-        if (g->enabled()) items.push_back({g, rt, &canvas, alpha, blocks, clip});
+    if (!rt) {
+        items.resize(firstItem);
+        return;
+    }
+    if (mask) clip = intersect(clip, clipOf(*rt, canvas));
+    for (size_t i = firstItem; i < items.size(); ++i) {
+        items[i].rect = rt;
+        items[i].alpha = alpha;
+        items[i].blocksHits = blocks;
+        items[i].clip = clip;
+    }
     for (Transform* child : o.transform().children())
         walk(child->gameObject(), canvas, alpha, blocks, clip);
 }
@@ -164,6 +210,8 @@ void UiSystem::Impl::layout() {
     if (RectTransform::generation() == lastGeneration && structure == lastStructure &&
         screen == lastScreen)
         return;
+    // A reparented or (de)activated rectangle may change sizes below it.
+    if (structure != lastStructure) RectTransform::touch();
     for (Canvas* c : canvases) {
         c->fitScreen(screen);
         if (auto* rt = c->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
@@ -175,13 +223,13 @@ void UiSystem::Impl::layout() {
 }
 
 uint64_t UiSystem::Impl::signature() const {
-    uint64_t h = mixHash(bitsOf(screen.x), bitsOf(screen.y));
+    // Sizes change only with the rectangles' generation, so that stands for all of them.
+    uint64_t h = mixHash(bitsOf(screen.x), bitsOf(screen.y)) ^ RectTransform::generation();
     for (int i = 0; i < 16; ++i) h = mixHash(h, bitsOf(viewProjection[i / 4][i % 4]));
     for (const DrawItem& it : items) {
         h = mixHash(h, it.graphic->id().packed());
         h = mixHash(h, it.graphic->version());
         h = mixHash(h, it.rect->transform().version());
-        h = mixHash(h, bitsOf(it.rect->size().x) ^ (bitsOf(it.rect->size().y) << 32));
         h = mixHash(h, bitsOf(it.alpha) ^ (bitsOf(it.clip.x) << 32));
         h = mixHash(h, bitsOf(it.clip.y) ^ (bitsOf(it.clip.width) << 32));
     }
@@ -260,7 +308,7 @@ void UiSystem::beginFrame(World& world) {
     updateLayout(world);
     if (Input* input = world.service<Input>())
         impl_->pointers.update(*input, [&](Vec2 p) {
-            const auto hits = impl_->hits(*this, p);
+            const auto hits = impl_->hits(p);
             return hits.empty() ? nullptr : &hits.front()->gameObject();
         });
 }
@@ -276,16 +324,18 @@ const render::UiDrawList& UiSystem::drawList() const {
 
 std::vector<Graphic*> UiSystem::raycast(World& world, Vec2 p) {
     updateLayout(world);
-    return impl_->hits(*this, p);
+    return impl_->hits(p);
 }
 
-std::vector<Graphic*> UiSystem::Impl::hits(const UiSystem& ui, Vec2 p) const {
+std::vector<Graphic*> UiSystem::Impl::hits(Vec2 p) const {
     std::vector<Graphic*> out;
     // Items are in drawing order per canvas, and canvases by sort order, so the reverse walk is
     // topmost first.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->blocksHits || !it->graphic->raycastTarget() || !insideClip(it->clip, p)) continue;
-        const auto local = ui.screenToLocal(*it->rect, p);
+        const CanvasView view = viewOf(*it->canvas);
+        if (!nearRect(view, *it->rect, p)) continue;
+        const auto local = toLocal(view, *it->rect, p);
         if (local && it->rect->rect().contains(*local)) out.push_back(it->graphic);
     }
     return out;
@@ -298,13 +348,7 @@ bool UiSystem::isPointerOverInterface(int pointerId) const {
 std::optional<Vec2> UiSystem::screenToLocal(const RectTransform& rect, Vec2 p) const {
     const Canvas* canvas = impl_->canvasOf(rect);
     if (!canvas) return std::nullopt;
-    const auto [origin, dir] = impl_->viewOf(*canvas).ray(p);
-    const Vec3 planePoint = rect.localToWorld({0, 0});
-    const Vec3 normal = rect.transform().transformDirection({0, 0, 1});
-    const float along = glm::dot(dir, normal);
-    if (std::abs(along) < 1e-6f) return std::nullopt;
-    const float t = glm::dot(planePoint - origin, normal) / along;
-    return rect.worldToLocal(origin + dir * t);
+    return toLocal(impl_->viewOf(*canvas), rect, p);
 }
 
 std::optional<Vec2> UiSystem::localToScreen(const RectTransform& rect, Vec2 local) const {
