@@ -66,7 +66,9 @@ LoopPoint locate(const Slot& s, double to) {
     if (s.loops >= 0 && to >= fullDuration(s))
         return {true, s.loops, s.loops - 1, d, fullDuration(s)};
     to = std::max(to, 0.0);
-    const int legs = int(to / d);
+    // Mostly still in the loop of the last update: no division needed.
+    const double base = double(s.completedLoops) * d;
+    const int legs = to >= base && to < base + d ? s.completedLoops : int(to / d);
     return {false, legs, legs, float(to - double(legs) * d), to};
 }
 
@@ -91,7 +93,6 @@ Vec4 fastChange(const Vec4& start, const Vec4& end) {
 TweenManager::TweenManager() : serial_(++nextSerial) {
     liveManagers().push_back(this);
     active_.reserve(256);
-    free_.reserve(256);
 }
 
 TweenManager::~TweenManager() {
@@ -108,9 +109,10 @@ TweenManager* TweenManager::current() {
 
 uint32_t TweenManager::allocate(Kind kind, const Object* target, float duration) {
     uint32_t i;
-    if (!free_.empty()) {
-        i = free_.back();
-        free_.pop_back();
+    std::vector<uint32_t>& spare = free_[size_t(kind)];
+    if (!spare.empty()) {
+        i = spare.back();
+        spare.pop_back();
     } else {
         i = used_++;
         if ((i >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
@@ -139,13 +141,14 @@ void TweenManager::release(uint32_t i) {
     s.set.reset();
     c.get.reset();
     for (Callback& h : c.hooks) h.reset();
-    c.curve.clear();
+    if (c.curve >= 0) freeCurves_.push_back(c.curve);
+    c.curve = -1;
     c.points.clear();
     c.times.clear();
     c.items.clear();
     s.phase = Phase::Free;
     if (++s.generation == 0) s.generation = 1;
-    free_.push_back(i);
+    free_[size_t(s.kind)].push_back(i);
 }
 
 Slot* TweenManager::slot(TweenId id) {
@@ -160,44 +163,48 @@ const Slot* TweenManager::slot(TweenId id) const {
 
 // ---- Creation ----
 
-TweenId TweenManager::createValue(const Object* target, const Vec4& end, float duration, Getter get,
-                                  Setter set) {
-    const uint32_t i = allocate(Kind::Value, target, duration);
+uint32_t TweenManager::createLeaf(Kind kind, const Object* target, const Vec4& end, float duration,
+                                  Getter get, Setter set) {
+    const uint32_t i = allocate(kind, target, duration);
     coldAt(i).get = std::move(get);
     coldAt(i).end = end;
     slotAt(i).set = std::move(set);
-    return idOf(i);
+    return i;
+}
+
+TweenId TweenManager::createValue(const Object* target, const Vec4& end, float duration, Getter get,
+                                  Setter set) {
+    return idOf(createLeaf(Kind::Value, target, end, duration, std::move(get), std::move(set)));
 }
 
 TweenId TweenManager::createEuler(const Object* target, const Vec3& end, float duration,
                                   RotateMode mode, Getter get, Setter set) {
-    const TweenId id = createValue(target, Vec4(end, 0), duration, std::move(get), std::move(set));
-    slotAt(id.index).kind = Kind::Euler;
-    slotAt(id.index).rotateMode = mode;
-    return id;
+    const uint32_t i =
+        createLeaf(Kind::Euler, target, Vec4(end, 0), duration, std::move(get), std::move(set));
+    slotAt(i).rotateMode = mode;
+    return idOf(i);
 }
 
 TweenId TweenManager::createPath(const Object* target, std::span<const Vec3> points, float duration,
                                  Getter get, Setter set) {
-    const TweenId id = createValue(target, Vec4(0), duration, std::move(get), std::move(set));
-    slotAt(id.index).kind = Kind::Path;
-    Cold& c = coldAt(id.index);
+    const uint32_t i =
+        createLeaf(Kind::Path, target, Vec4(0), duration, std::move(get), std::move(set));
+    Cold& c = coldAt(i);
     c.points.reserve(points.size() + 1);  // room for the start, prepended at start-up
     c.points.assign(points.begin(), points.end());
     if (points.empty()) log("tween: a path without waypoints stays where it is");
-    return id;
+    return idOf(i);
 }
 
 TweenId TweenManager::createJump(const Object* target, const Vec3& end, float power, int jumps,
                                  float duration, bool snapping, Getter get, Setter set) {
     // The jump height rides in end.w.
-    const TweenId id =
-        createValue(target, Vec4(end, power), duration, std::move(get), std::move(set));
-    slotAt(id.index).kind = Kind::Jump;
-    slotAt(id.index).snapping = snapping;
+    const uint32_t i =
+        createLeaf(Kind::Jump, target, Vec4(end, power), duration, std::move(get), std::move(set));
+    slotAt(i).snapping = snapping;
     if (jumps < 1) logf("tween: a jump needs at least one jump (got {}); one is made", jumps);
-    coldAt(id.index).jumps = std::max(jumps, 1);
-    return id;
+    coldAt(i).jumps = std::max(jumps, 1);
+    return idOf(i);
 }
 
 TweenId TweenManager::createSequence() {
@@ -230,7 +237,17 @@ void TweenManager::setCurve(TweenId id, const Curve& curve) {
         s->ease = Ease::Linear;
         return;
     }
-    coldAt(id.index).curve.assign(curve.keys().begin(), curve.keys().end());
+    Cold& c = coldAt(id.index);
+    if (c.curve < 0) {
+        if (freeCurves_.empty()) {
+            c.curve = int(curves_.size());
+            curves_.emplace_back();
+        } else {
+            c.curve = freeCurves_.back();
+            freeCurves_.pop_back();
+        }
+    }
+    curves_[size_t(c.curve)].assign(curve.keys().begin(), curve.keys().end());
     s->ease = Ease::Curve;
 }
 
@@ -271,6 +288,7 @@ void TweenManager::insert(TweenId sequence, float at, TweenId child) {
     ch.delay = 0;
     ch.delayDone = true;
     ch.inSequence = true;
+    listChanged_ = true;
     Cold& c = coldAt(sequence.index);
     c.lastInsert = at;
     seq.duration = std::max(seq.duration, at + ch.duration * float(ch.loops));
@@ -335,6 +353,8 @@ void TweenManager::update(float scaledDelta, float realDelta) {
         if (s.phase != Phase::Alive || s.inSequence || s.paused) continue;
         step(i, (s.unscaled ? realDelta : scaledDelta) * s.timeScale * globalTimeScale_);
     }
+    if (!listChanged_) return;
+    listChanged_ = false;
     size_t kept = 0;
     for (const uint32_t i : active_) {
         const Slot& s = slotAt(i);
@@ -348,10 +368,13 @@ void TweenManager::update(float scaledDelta, float realDelta) {
 
 void TweenManager::step(uint32_t i, float delta) {
     Slot& s = slotAt(i);
-    Object* target = nullptr;
-    if (!resolveTargets(i, target)) {
-        finish(i, Phase::Killed, false);
-        return;
+    if (!s.delayDone) {
+        // While waiting, nothing else notices a target that went.
+        Object* target = nullptr;
+        if (!resolveTargets(i, target)) {
+            finish(i, Phase::Killed, false);
+            return;
+        }
     }
     if (std::fabs(delta) < kMinDelta) return;
     if (!s.delayDone) {
@@ -382,7 +405,7 @@ bool TweenManager::moveLeaf(uint32_t i, double to) {
     Object* target = nullptr;
     if (!resolveTargets(i, target)) {
         // Nothing runs against a destroyed target, not even a callback.
-        s.phase = Phase::Killed;
+        finish(i, Phase::Killed, false);
         return false;
     }
     if (!s.started) {
@@ -410,7 +433,7 @@ bool TweenManager::moveSequence(uint32_t i, double to) {
     Cold& c = coldAt(i);
     Object* target = nullptr;
     if (!resolveTargets(i, target)) {
-        s.phase = Phase::Killed;
+        finish(i, Phase::Killed, false);
         return false;
     }
     if (!s.started) {
@@ -579,7 +602,7 @@ float TweenManager::ease(uint32_t i, float time, float duration) {
     const Slot& s = slotAt(i);
     if (s.ease != Ease::Curve || duration <= 0)
         return evaluateEase(s.ease, time, duration, s.overshoot, s.period);
-    const std::vector<Keyframe>& keys = coldAt(i).curve;
+    const std::vector<Keyframe>& keys = curves_[size_t(coldAt(i).curve)];
     return evaluateKeys(keys, time / duration * keys.back().time);
 }
 
@@ -614,6 +637,7 @@ void TweenManager::finish(uint32_t i, Phase phase, bool runKillHook) {
     Slot& s = slotAt(i);
     if (s.phase != Phase::Alive) return;
     s.phase = phase;
+    listChanged_ = true;
     if (runKillHook && (s.hooks & bit(Hook::Kill))) runGuarded(coldAt(i).hooks[size_t(Hook::Kill)]);
 }
 

@@ -67,7 +67,7 @@ struct Cold {
     Getter get;
     std::array<Callback, size_t(Hook::Count)> hooks;
     Vec4 end{0};
-    std::vector<Keyframe> curve;
+    int curve = -1;            // index of the pooled key buffer of a designer-curve ease
     std::vector<Vec3> points;  // path waypoints, then the start prepended
     std::vector<float> times;  // path: cumulative length fraction per waypoint
     float pathLength = 0;
@@ -156,6 +156,8 @@ class TweenManager {
     TweenId idOf(uint32_t i) const { return {serial_, i, slotAt(i).generation}; }
 
     uint32_t allocate(detail::Kind kind, const Object* target, float duration);
+    uint32_t createLeaf(detail::Kind kind, const Object* target, const Vec4& end, float duration,
+                        Getter get, Setter set);
     void release(uint32_t i);
     void step(uint32_t i, float delta);
     // Moves a tween or sequence to `position` (over all loops); returns false when it went away.
@@ -180,9 +182,13 @@ class TweenManager {
     uint32_t serial_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     uint32_t used_ = 1;  // slot 0 is never handed out
-    std::vector<uint32_t> free_;
+    // Free slots per kind, so a sequence or path reuses a slot whose vectors kept their room.
+    std::array<std::vector<uint32_t>, 5> free_;
+    std::vector<std::vector<Keyframe>> curves_;  // key buffers of curve eases, reused
+    std::vector<int> freeCurves_;
     std::vector<uint32_t> active_;  // top-level tweens in creation order
     float globalTimeScale_ = 1;
+    bool listChanged_ = false;  // something ended or joined a sequence since the last tidy-up
 };
 
 }  // namespace platform::tween
