@@ -26,7 +26,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 
 namespace platform::render {
@@ -102,7 +101,6 @@ class GlRenderer final : public Renderer {
     bool screenshot(const std::filesystem::path& file) override;
     IVec2 outputSize() const override { return window_.drawableSize(); }
     int refreshRate() const override { return window_.refreshRate(); }
-    void endFrame(World& world) override { window_.present(Screen::of(world)); }
 
   protected:
     void execute(const Frame& frame) override;

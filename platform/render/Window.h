@@ -2,8 +2,12 @@
 // The desktop window over SDL2 with its OpenGL 3.3 core context: portrait by default, resizable,
 // high-DPI aware. It turns SDL events into engine input, keeps the screen awake and paces frames.
 //
-//   auto window = Window::open({});      // null (logged) when no display can be opened
-//   while (window->pollEvents(&input)) { world.frame(dt); }  // the renderer presents each frame
+//   auto window = Window::open({});  // null (logged) when no display can be opened
+//   while (window->pollEvents(&input)) {
+//       world.frame(dt);
+//       window->present(Screen::of(world));
+//   }
+// The window must outlive the GL renderer made on it (its context holds the renderer's objects).
 #include <memory>
 #include <string>
 
