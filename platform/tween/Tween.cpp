@@ -73,10 +73,10 @@ void setPeriod(TweenId id, float period) {
     if (Slot* s = live(id)) s->period = period;
 }
 
-void setDelay(TweenId id, float seconds) {
+void setDelay(TweenId id, float seconds, bool asInterval) {
     Slot* s = live(id);
     if (!s) return;
-    if (s->kind == Kind::Sequence) {
+    if (s->kind == Kind::Sequence && asInterval) {
         managerOf(id)->prependInterval(id, seconds);
         return;
     }

@@ -47,7 +47,8 @@ void setEase(TweenId id, Ease ease);
 void setCurve(TweenId id, const Curve& curve);
 void setOvershoot(TweenId id, float overshoot);
 void setPeriod(TweenId id, float period);
-void setDelay(TweenId id, float seconds);
+// asInterval: on a sequence, an interval before its first step (repeats with each loop).
+void setDelay(TweenId id, float seconds, bool asInterval);
 void setLoops(TweenId id, int loops, LoopKind kind);
 void setUnscaled(TweenId id, bool unscaled);
 void setTimeScale(TweenId id, float scale);
@@ -125,7 +126,10 @@ class TweenOptions {
     Self& setPeriod(float p) { return apply(detail::setPeriod, p); }
     // Seconds before the start, once (on a sequence: an interval before its first step, which
     // repeats with every loop).
-    Self& setDelay(float seconds) { return apply(detail::setDelay, seconds); }
+    Self& setDelay(float seconds) {
+        detail::setDelay(id_, seconds, true);
+        return self();
+    }
     // count 0 or 1 plays once, -1 loops without end.
     Self& setLoops(int count, LoopKind kind = LoopKind::Restart) {
         detail::setLoops(id_, count, kind);
@@ -206,7 +210,11 @@ class Tween : public TweenOptions<Tween> {
 
 // A timeline of tweens, callbacks and intervals. Placement: append at the end, join at the start
 // of the step added just before, insert at a time; a tween's own delay shifts it (and what joins
-// it). Build it in the frame you make it: it starts on its first update.
+// it). Build it in the frame you make it (and an inner sequence before it joins an outer one): it
+// starts on its first update. Steps read their start values when the playhead first reaches
+// them, so chained moves continue from each other; at the same time, the later-placed step wins.
+// Callbacks fire when the playhead passes them going forward (once per loop). A step whose target
+// is destroyed is skipped and the rest plays on.
 class Sequence : public TweenOptions<Sequence> {
   public:
     Sequence() = default;
@@ -248,6 +256,12 @@ class Sequence : public TweenOptions<Sequence> {
     template <class F>
     Sequence& insertCallback(float at, F&& f) {
         detail::insertCallback(id_, at, Callback(std::forward<F>(f)));
+        return *this;
+    }
+    // A delay before the whole sequence, once (setDelay prepends an interval, which repeats with
+    // every loop).
+    Sequence& setStartDelay(float seconds) {
+        detail::setDelay(id_, seconds, false);
         return *this;
     }
     // Where the next join goes.

@@ -259,8 +259,8 @@ bool TweenManager::canGrow(TweenId sequence) {
         log("tween: steps can only be added to a live sequence");
         return false;
     }
-    if (seq->started) {
-        log("tween: a sequence that has started cannot take more steps");
+    if (seq->started || seq->inSequence) {
+        log("tween: a sequence that has started or sits in another cannot take more steps");
         return false;
     }
     return true;
@@ -400,19 +400,36 @@ bool TweenManager::moveTo(uint32_t i, double position) {
     return slotAt(i).kind == Kind::Sequence ? moveSequence(i, position) : moveLeaf(i, position);
 }
 
-bool TweenManager::moveLeaf(uint32_t i, double to) {
+// Resolves the targets and, on the first move, starts the tween up (it reads its start value
+// then); false when it went away.
+bool TweenManager::begin(uint32_t i, Object*& target) {
     Slot& s = slotAt(i);
-    Object* target = nullptr;
     if (!resolveTargets(i, target)) {
         // Nothing runs against a destroyed target, not even a callback.
         finish(i, Phase::Killed, false);
         return false;
     }
-    if (!s.started) {
-        s.started = true;
-        startUp(i, target);
-        if (!fire(i, Hook::Start) || !resolveTargets(i, target)) return false;
-    }
+    if (s.started) return true;
+    s.started = true;
+    startUp(i, target);
+    if (!fire(i, Hook::Start)) return false;
+    if (resolveTargets(i, target)) return true;
+    finish(i, Phase::Killed, false);
+    return false;
+}
+
+// Notes whether the end is reached; on-complete fires once on the way there.
+bool TweenManager::settle(uint32_t i, bool complete) {
+    Slot& s = slotAt(i);
+    const bool was = s.complete;
+    s.complete = complete;
+    return !(complete && !was) || fire(i, Hook::Complete);
+}
+
+bool TweenManager::moveLeaf(uint32_t i, double to) {
+    Slot& s = slotAt(i);
+    Object* target = nullptr;
+    if (!begin(i, target)) return false;
     const LoopPoint p = locate(s, to);
     const int previous = s.completedLoops;
     s.completedLoops = p.finished;
@@ -423,24 +440,14 @@ bool TweenManager::moveLeaf(uint32_t i, double to) {
     if (!fire(i, Hook::Update)) return false;
     for (int k = previous; k < p.finished; ++k)
         if (!fire(i, Hook::Loop)) return false;
-    const bool was = s.complete;
-    s.complete = p.complete;
-    return !(p.complete && !was) || fire(i, Hook::Complete);
+    return settle(i, p.complete);
 }
 
 bool TweenManager::moveSequence(uint32_t i, double to) {
     Slot& s = slotAt(i);
     Cold& c = coldAt(i);
     Object* target = nullptr;
-    if (!resolveTargets(i, target)) {
-        finish(i, Phase::Killed, false);
-        return false;
-    }
-    if (!s.started) {
-        s.started = true;
-        c.playhead = 0;
-        if (!fire(i, Hook::Start)) return false;
-    }
+    if (!begin(i, target)) return false;
     const float d = s.duration;
     // The sequence's own ease turns its time into the playhead of its children.
     auto playheadAt = [&](int leg, float time) {
@@ -469,9 +476,7 @@ bool TweenManager::moveSequence(uint32_t i, double to) {
     }
     s.position = p.position;
     if (s.phase != Phase::Alive || !fire(i, Hook::Update)) return false;
-    const bool was = s.complete;
-    s.complete = p.complete;
-    return !(p.complete && !was) || fire(i, Hook::Complete);
+    return settle(i, p.complete);
 }
 
 void TweenManager::playChildren(uint32_t i, float from, float to) {
@@ -654,31 +659,28 @@ void TweenManager::complete(TweenId id) {
     if (moveTo(id.index, fullDuration(*s))) finish(id.index, Phase::Done, true);
 }
 
-int TweenManager::killTweensOf(ObjectId target, bool complete) {
-    if (!target) return 0;
+template <class Match>
+int TweenManager::killMatching(bool complete, Match match) {
     int killed = 0;
+    // Callbacks may add tweens; those are not part of this kill.
     const size_t count = active_.size();
     for (size_t k = 0; k < count; ++k) {
         const uint32_t i = active_[k];
         const Slot& s = slotAt(i);
-        if (s.phase != Phase::Alive || s.inSequence || !(s.target == target)) continue;
+        if (s.phase != Phase::Alive || s.inSequence || !match(s)) continue;
         kill(idOf(i), complete);
         ++killed;
     }
     return killed;
 }
 
+int TweenManager::killTweensOf(ObjectId target, bool complete) {
+    if (!target) return 0;
+    return killMatching(complete, [target](const Slot& s) { return s.target == target; });
+}
+
 int TweenManager::killAll(bool complete) {
-    int killed = 0;
-    const size_t count = active_.size();
-    for (size_t k = 0; k < count; ++k) {
-        const uint32_t i = active_[k];
-        const Slot& s = slotAt(i);
-        if (s.phase != Phase::Alive || s.inSequence) continue;
-        kill(idOf(i), complete);
-        ++killed;
-    }
-    return killed;
+    return killMatching(complete, [](const Slot&) { return true; });
 }
 
 int TweenManager::countTweensOf(ObjectId target) const {

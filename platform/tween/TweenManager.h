@@ -162,6 +162,8 @@ class TweenManager {
     void step(uint32_t i, float delta);
     // Moves a tween or sequence to `position` (over all loops); returns false when it went away.
     bool moveTo(uint32_t i, double position);
+    bool begin(uint32_t i, Object*& target);
+    bool settle(uint32_t i, bool complete);
     bool moveLeaf(uint32_t i, double position);
     bool moveSequence(uint32_t i, double position);
     void playChildren(uint32_t i, float from, float to);
@@ -176,6 +178,8 @@ class TweenManager {
     // Runs a callback; false when it killed its own tween.
     bool fire(uint32_t i, detail::Hook hook);
     void finish(uint32_t i, detail::Phase phase, bool runKillHook);
+    template <class Match>
+    int killMatching(bool complete, Match match);
     bool canGrow(TweenId sequence);
     bool canJoin(TweenId sequence, TweenId child);
 

@@ -236,4 +236,17 @@ TEST_F(Sequences, StartedSequencesAndStartedTweensRefuseNewSteps) {
     EXPECT_FLOAT_EQ(seq.duration(), 1);
 }
 
+// setDelay on a sequence is an interval that comes back with each loop; setStartDelay waits once.
+TEST_F(Sequences, DelaysAsIntervalOrOnce) {
+    FakeTarget a, b;
+    sequence().append(valueTo(a, 1, 1).setEase(Ease::Linear)).setDelay(0.5f).setLoops(2);
+    sequence().append(valueTo(b, 1, 1).setEase(Ease::Linear)).setStartDelay(0.5f).setLoops(2);
+    manager.update(0.75f, 0);
+    EXPECT_FLOAT_EQ(a.value(), 0.25f);
+    EXPECT_FLOAT_EQ(b.value(), 0.25f);
+    manager.update(1.0f, 0);  // 1.75: a is in its second interval, b a quarter into its second run
+    EXPECT_FLOAT_EQ(a.value(), 0);
+    EXPECT_FLOAT_EQ(b.value(), 0.25f);
+}
+
 }  // namespace

@@ -311,6 +311,19 @@ TEST_F(TweenTiming, TweensMadeInsideAnUpdateStartNextFrame) {
     EXPECT_FLOAT_EQ(second.value(), 0.5f);
 }
 
+TEST_F(TweenTiming, DelayedCallsWaitInTheirOwnClock) {
+    int scaled = 0, real = 0;
+    delayedCall(0.5f, [&] { ++scaled; });
+    delayedCall(0.5f, [&] { ++real; }).setUnscaled();
+    manager.update(0, 0.4f);
+    manager.update(0, 0.2f);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(scaled, 0);
+    manager.update(0.6f, 0);
+    EXPECT_EQ(scaled, 1);
+    EXPECT_EQ(manager.aliveCount(), 0);
+}
+
 TEST(TweenWithoutManager, LogsAndGivesADeadHandle) {
     platform::LogCapture log;
     FakeTarget target;
