@@ -506,7 +506,8 @@ void TweenManager::playChildren(uint32_t i, float from, float to) {
         SequenceItem& item = items[k];
         if (from < item.at) continue;
         if (!item.child) {
-            if (to < item.at) item.fired = false;
+            // Passed backwards (or rewound to the start): it may fire again.
+            if (to < item.at || to <= 0) item.fired = false;
             continue;
         }
         const Slot* child = slot(item.child);

@@ -168,6 +168,14 @@ TEST_F(Sequences, SequencesHoldSequencesAndTheirOwnDelays) {
     EXPECT_FALSE(outer.isActive());
 }
 
+TEST_F(Sequences, InnerCallbacksFireOnEveryOuterLoop) {
+    int calls = 0;
+    auto inner = sequence().appendCallback([&] { ++calls; }).append(step("inner", 0.25f));
+    sequence().append(inner).setLoops(3);
+    clock.run(1);
+    EXPECT_EQ(calls, 3);
+}
+
 TEST_F(Sequences, PrependShiftsEverythingAndGoesFirst) {
     auto seq = sequence().append(step("late", 0.5f)).prepend(step("early", 0.25f));
     EXPECT_FLOAT_EQ(seq.duration(), 0.75f);
