@@ -38,11 +38,14 @@ TEST(Fill, KeepsTheShareOfTheShapeGivenByTheAmount) {
         float amount;
     };
     const Case cases[] = {
-        {&quad, FillMethod::Horizontal, 0.3f}, {&quad, FillMethod::Vertical, 0.75f},
+        {&quad, FillMethod::Horizontal, 0.3f},
+        {&quad, FillMethod::Vertical, 0.75f},
         {&quad, FillMethod::Radial, 0.125f},  // an eighth of a turn of a wide rectangle is not an
                                               // eighth
-        {&quad, FillMethod::Radial, 0.5f},     {&circle, FillMethod::Radial, 0.6f},
-        {&quad, FillMethod::Radial, 0.0f},     {&quad, FillMethod::Horizontal, 1.0f},
+        {&quad, FillMethod::Radial, 0.5f},
+        {&circle, FillMethod::Radial, 0.6f},
+        {&quad, FillMethod::Radial, 0.0f},
+        {&quad, FillMethod::Horizontal, 1.0f},
     };
     for (const Case& c : cases) {
         const UiRectF bounds = c.shape == &quad ? r : UiRectF{{0, 0}, {100, 100}};
