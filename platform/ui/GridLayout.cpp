@@ -60,11 +60,12 @@ IVec2 GridLayout::gridSize(int n) const {
         case GridConstraint::Flexible:
             break;
     }
-    // As many cells as fit across the padded width (at least one).
-    const float room = ownSize().x - padding_.total().x + spacing_.x;
-    const int fit = std::max(1, int(std::floor(room / (cellSize_.x + spacing_.x) + 1e-4f)));
-    const int columns = std::min(fit, n);
-    return {columns, others(columns)};
+    // As many cells as fit across the padded width, or down the height when filling columns.
+    const int axis = startAxis_ == GridAxis::Horizontal ? 0 : 1;
+    const float room = ownSize()[axis] - padding_.total()[axis] + spacing_[axis];
+    const int fit = std::max(1, int(std::floor(room / (cellSize_[axis] + spacing_[axis]) + 1e-4f)));
+    const int first = std::min(fit, n);
+    return axis == 0 ? IVec2(first, others(first)) : IVec2(others(first), first);
 }
 
 Vec2 GridLayout::preferredSize() const {

@@ -1,6 +1,6 @@
 #pragma once
 // Children in a grid of equal cells, filled from a start corner along a start axis; the number
-// of columns follows the width, or a fixed number of columns or rows.
+// of columns follows the width (of rows the height, when filling columns first), or is fixed.
 #include "platform/ui/LayoutGroup.h"
 
 namespace platform::ui {

@@ -7,18 +7,26 @@ namespace platform::ui {
 
 const TypeInfo& Image::type() {
     static const TypeInfo info = makeType<Image, Graphic>(
-        "Image", {field("sheet", &Image::sheet_), field("sprite", &Image::sprite_),
-                  field("shape", &Image::shape_), field("cornerRadius", &Image::cornerRadius_),
-                  field("ringThickness", &Image::ringThickness_), field("filled", &Image::filled_),
-                  field("fillMethod", &Image::fillMethod_),
+        "Image", {property("sheet", &Image::sheet, &Image::setSheet),
+                  property("sprite", &Image::sprite, &Image::setSpriteIndex),
+                  property("shape", &Image::shape, &Image::setShape),
+                  property("cornerRadius", &Image::cornerRadius, &Image::setCornerRadius),
+                  property("ringThickness", &Image::ringThickness, &Image::setRingThickness),
+                  property("filled", &Image::filled, &Image::setFilled),
+                  property("fillMethod", &Image::fillMethod, &Image::setFillMethod),
                   property("fillAmount", &Image::fillAmount, &Image::setFillAmount)});
     return info;
 }
 
 void Image::setSprite(SpriteSheet* sheet, int index) {
-    sheet_ = sheet;
-    sprite_ = index;
-    markChanged();
+    setSheet(sheet);
+    setSpriteIndex(index);
+}
+void Image::setSheet(SpriteSheet* sheet) {
+    assign(sheet_, sheet);
+}
+void Image::setSpriteIndex(int index) {
+    assign(sprite_, index);
 }
 void Image::setShape(ImageShape s) {
     assign(shape_, s);

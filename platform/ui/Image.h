@@ -15,6 +15,8 @@ class Image final : public Graphic {
     SpriteSheet* sheet() const { return sheet_; }
     int sprite() const { return sprite_; }  // -1: no sprite, the shape is drawn
     void setSprite(SpriteSheet* sheet, int index);
+    void setSheet(SpriteSheet* sheet);
+    void setSpriteIndex(int index);
     ImageShape shape() const { return shape_; }
     void setShape(ImageShape s);
     float cornerRadius() const { return cornerRadius_; }

@@ -56,6 +56,9 @@ const TextLayoutResult& Text::layoutFor(UiRectF rect) {
 }
 
 void Text::reportMissing(const TextLayoutResult& r) {
+    // Once per text: layouts run again as the rectangle changes.
+    if (reportedText_ == text_) return;
+    reportedText_ = text_;
     logf("Text {}: <sprite={}> is not in sheet {}", gameObject().path(), r.missingSprites.front(),
          spriteSheet_ ? spriteSheet_->resourcePath() : std::string("(none)"));
 }

@@ -37,6 +37,7 @@ class Text final : public Graphic {
     void reportMissing(const TextLayoutResult& r);
 
     std::string text_;
+    std::string reportedText_;  // the last text whose missing sprites were logged
     TextStyle style_;
     SpriteSheet* spriteSheet_ = nullptr;
     TextLayoutResult layout_;

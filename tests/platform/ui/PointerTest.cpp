@@ -1,3 +1,4 @@
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,27 @@ TEST_F(Pointer, ScreenPointsMapToLocalPointsThroughTheCanvasScale) {
     expectVec(ui.localToScreen(r, local).value(), screen);
     expectVec(ui.screenPointOf(r.gameObject()).value(),
               ui.localToScreen(r, r.rect().center()).value());
+}
+
+TEST_F(Pointer, WorldSpaceCanvasesAreMappedAndHitThroughTheCamera) {
+    Canvas& bars = makeCanvas("Bars");
+    bars.setRenderMode(RenderMode::WorldSpace);
+    bars.transform().setPosition({2, 1, 10});
+    bars.transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    Image& bar = image(bars, "Bar", {0, 0}, {200, 50});
+    const Mat4 view = glm::lookAtLH(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+    ui.setWorldCamera(glm::perspectiveLH_NO(glm::radians(60.0f), 1080.0f / 1920.0f, 0.1f, 100.0f) *
+                      view);
+    world.step(1);
+    // (2, 1, 10) through a 60-degree lens: x = (1 + 1.7320508 / 0.5625 * 0.2) / 2 * 1080, and so
+    // on.
+    const Vec2 centre = ui.screenPointOf(bar.gameObject()).value();
+    expectVec(centre, {872.5537f, 793.7231f}, 1e-2f);
+    EXPECT_EQ(topName(centre), "Bar");
+    RectTransform& r = *bar.rectTransform();
+    expectVec(ui.screenToLocal(r, ui.localToScreen(r, {30, -10}).value()).value(), {30, -10},
+              1e-2f);
+    EXPECT_EQ(topName(ui.localToScreen(r, {110, 0}).value()), "");
 }
 
 TEST_F(Pointer, CanvasScaleBlendsWidthAndHeightMatch) {
