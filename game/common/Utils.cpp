@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 namespace Vantorel {
 
@@ -86,6 +87,25 @@ void Utils::ChangeLayerRecursively(platform::GameObject* obj, platform::LayerMas
         const_cast<platform::GameObject&>(o).setLayer(layer);
         return true;
     });
+}
+
+}  // namespace Vantorel
+
+namespace Vantorel {
+
+// One time-scale tween at a time: a new one starts from the scale the last one reached.
+void Utils::ChangeTimeScale(float targetTimeScale, float duration, float delay) {
+    platform::World& world = platform::World::current();
+    const float from = world.time().timeScale;
+    _timeScaleTween.kill(false);
+    _timeScaleTween = platform::tween::floatTween(from, targetTimeScale, duration, [](float v) {
+                          platform::Time& t = platform::World::current().time();
+                          t.timeScale = v;
+                          t.fixedDeltaTime = v * 0.02f;
+                      })
+                          .setDelay(delay)
+                          .setEase(platform::tween::Ease::Linear)
+                          .setUnscaled(true);
 }
 
 }  // namespace Vantorel

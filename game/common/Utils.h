@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/tween/Tween.h"
 
 namespace Vantorel {
 
@@ -22,6 +23,11 @@ public:
     static std::string GenerateRandomAlphaNumericString(int length);
     static int GetRandomNumberWithSeed(int seed, int minValue, int maxValue);
     static void ChangeLayerRecursively(platform::GameObject* obj, platform::LayerMask targetLayer);
+    // Tweens the engine time scale (and the physics step with it) in real time.
+    static void ChangeTimeScale(float targetTimeScale, float duration, float delay);
+
+private:
+    inline static platform::tween::Tween _timeScaleTween;
 };
 
 }  // namespace Vantorel

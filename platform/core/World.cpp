@@ -510,6 +510,8 @@ void World::runPass(void (Component::*callback)(), std::string_view name) {
 }
 
 void World::runFixedSteps() {
+    // A step of 0 (a time-scale tween to 0 scales it too) would never end the loop.
+    time_.fixedDeltaTime = std::max(time_.fixedDeltaTime, 0.0001f);
     const int maxSteps = std::max(1, int(std::ceil(time_.maximumDeltaTime / time_.fixedDeltaTime)));
     int steps = 0;
     while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-9 && steps < maxSteps) {

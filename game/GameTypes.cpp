@@ -1,0 +1,58 @@
+#include "game/GameTypes.h"
+
+#include "game/economy/CurrencyManager.h"
+#include "game/enemies/EnemyController.h"
+#include "game/flow/BossLevelBanner.h"
+#include "game/flow/Exit.h"
+#include "game/flow/ExitGenerator.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/KillCountText.h"
+#include "game/flow/LevelData.h"
+#include "game/flow/LevelEndScreenBase.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelProgressBar.h"
+#include "game/flow/SceneLoader.h"
+#include "game/flow/TextToast.h"
+#include "game/flow/TransitionManager.h"
+#include "game/inventory/InventoryHandler.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/CharacterIK.h"
+#include "game/player/PlayerAnimation.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerShooting.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/weaponbar/GunSelector.h"
+
+namespace Vantorel {
+
+void registerGameTypes() {
+    using platform::TypeRegistry;
+    TypeRegistry::add<LevelData>();
+    TypeRegistry::add<GameManager>();
+    TypeRegistry::add<LevelManager>();
+    TypeRegistry::add<Exit>();
+    TypeRegistry::add<ExitGenerator>();
+    TypeRegistry::add<TransitionManager>();
+    TypeRegistry::add<SceneLoader>();
+    TypeRegistry::add<LevelProgressBar>();
+    TypeRegistry::add<KillCountText>();
+    TypeRegistry::add<BossLevelBanner>();
+    TypeRegistry::add<TextToast>();
+    TypeRegistry::add<LevelEndScreenBase>();
+    TypeRegistry::add<PlayerController>();
+    TypeRegistry::add<PlayerMovement>();
+    TypeRegistry::add<PlayerAnimation>();
+    TypeRegistry::add<CharacterIK>();
+    TypeRegistry::add<CameraFollow>();
+    TypeRegistry::add<PlayerHealth>();
+    TypeRegistry::add<PlayerShooting>();
+    TypeRegistry::add<EnemyController>();
+    TypeRegistry::add<CurrencyManager>();
+    TypeRegistry::add<InventoryHandler>();
+    TypeRegistry::add<GunSelector>();
+    TypeRegistry::add<TutorialManager>();
+}
+
+}  // namespace Vantorel

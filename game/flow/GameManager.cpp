@@ -1,0 +1,231 @@
+#include "game/flow/GameManager.h"
+
+#include "game/common/CameraExtensions.h"
+#include "game/common/Utils.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/flow/BossLevelBanner.h"
+#include "game/flow/Exit.h"
+#include "game/flow/KillCountText.h"
+#include "game/flow/LevelData.h"
+#include "game/flow/LevelEndScreenBase.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelProgressBar.h"
+#include "game/flow/SceneLoader.h"
+#include "game/flow/TextToast.h"
+#include "game/flow/TransitionManager.h"
+#include "game/inventory/InventoryHandler.h"
+#include "game/player/CameraFollow.h"
+#include "game/player/PlayerAnimation.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerShooting.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/weaponbar/GunSelector.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Screen.h"
+#include "platform/services/Analytics.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/tween/Shortcuts.h"
+
+namespace Vantorel {
+
+namespace tween = platform::tween;
+using platform::Vec3;
+
+const platform::TypeInfo& GameManager::type() {
+    using platform::field;
+    using platform::method;
+    using G = GameManager;
+    static const platform::TypeInfo info = platform::makeType<GameManager, platform::Component>(
+        "GameManager",
+        {field("_testLevel", &G::_testLevel), field("_levelIndex", &G::_levelIndex), field("_maxLevels", &G::_maxLevels),
+         field("_transitionManager", &G::_transitionManager), field("coinManager", &G::coinManager),
+         field("playerController", &G::playerController), field("killCountText", &G::killCountText),
+         field("tutorialManager", &G::tutorialManager), field("obstacleLayerMask", &G::obstacleLayerMask),
+         field("lootSpawnCurve", &G::lootSpawnCurve), field("healthPersistAcrossLevel", &G::healthPersistAcrossLevel),
+         field("canWeaponBulletsMerge", &G::canWeaponBulletsMerge), field("normalDeadEffect", &G::normalDeadEffect),
+         field("fireDeadEffect", &G::fireDeadEffect), field("lightingDeadEffect", &G::lightingDeadEffect),
+         field("seeThroughMaterial", &G::seeThroughMaterial), field("damageText", &G::damageText),
+         field("levelManager", &G::levelManager), field("mainCam", &G::mainCam),
+         field("currentExitTransform", &G::currentExitTransform), field("_targetGravity", &G::_targetGravity),
+         field("levelProgressBar", &G::levelProgressBar), field("_winScreen", &G::_winScreen),
+         field("_loseScreen", &G::_loseScreen), field("_messageTextPosition", &G::_messageTextPosition),
+         field("_toastTemplate", &G::_toastTemplate), field("_bossLevelBanner", &G::_bossLevelBanner),
+         field("_levelStarted", &G::_levelStarted), field("_levelEnded", &G::_levelEnded),
+         field("defaultFOV", &G::defaultFOV)},
+        {method("LevelComplete", &G::LevelComplete), method("LevelFailed", &G::LevelFailed),
+         method("ReloadGame", &G::ReloadGame), method("ReloadScene", &G::ReloadScene),
+         method("ReloadTest", &G::ReloadTest), method("StartGame", &G::StartGame),
+         method("GiveCoinOnKillEnemy", &G::GiveCoinOnKillEnemy), method("GetLevelIndex", &G::GetLevelIndex),
+         method("ShowMessage", &G::ShowMessage), method("LevelCompleteRoutine", &G::LevelCompleteRoutine),
+         method("ShakeCameraOnPlayerTakeDamage", &G::ShakeCameraOnPlayerTakeDamage)});
+    return info;
+}
+
+// The whole start happens while the component is created, so the level's objects exist before
+// any component's first frame.
+void GameManager::awake() {
+    Instance = this;
+    if (testLevelOverride) _testLevel = *testLevelOverride;
+    if (auto* transition = _transitionManager.get()) transition->StopTransition(0.5f, nullptr);
+    if (auto* tutorial = tutorialManager.get()) tutorial->Init();
+    GameSettings();
+    InitLevel();
+}
+
+void GameManager::onDestroy() {
+    tween::killAll(false);
+    if (Instance.get() == this) Instance = nullptr;
+}
+
+// Tall screens (more than 1.9 times as tall as wide) see 10 degrees more of the level.
+void GameManager::GameSettings() {
+    platform::render::Screen& screen = platform::render::Screen::of(world());
+    screen.targetFrameRate = 60;
+    mainCam = platform::render::Camera::main();
+    if (auto* cam = mainCam.get()) {
+        if (float(screen.height) / float(screen.width) > 1.9f) cam->setFieldOfView(cam->fieldOfView() + 10);
+        defaultFOV = cam->fieldOfView();
+    }
+    if (auto* physics = platform::PhysicsWorld::of(world())) physics->setGravity(_targetGravity);
+    screen.neverSleep = true;
+}
+
+int GameManager::levelNumberFor(int index) const {
+    if (index < _maxLevels) return index + 1;
+    return Utils::GetRandomNumberWithSeed(index + 31231231, 3, _maxLevels + 1);
+}
+
+void GameManager::InitLevel() {
+    if (_testLevel == -99) return;
+    auto* store = world().service<platform::SettingsStore>();
+    const int index = _testLevel == -1 ? (store ? store->getInt(KEY_LEVEL_INDEX, 0) : 0) : _testLevel - 1;
+    _levelIndex = index;
+    const std::string name = _testLevel == -111 ? "Creative" : std::to_string(levelNumberFor(index));
+    auto* resources = world().service<platform::Resources>();
+    auto* record = resources ? dynamic_cast<LevelData*>(resources->load("Levels/Level_" + name)) : nullptr;
+    if (!record || !record->levelTemplate) return;
+    if (_testLevel == -111) _levelIndex = 0;
+    if (auto* bar = levelProgressBar.get()) bar->InitProgressBar(_levelIndex + 1);
+    platform::services::Analytics::of(world()).levelStarted(_levelIndex);
+    platform::GameObject& level = world().instantiate(*record->levelTemplate, Vec3(0), platform::quatIdentity());
+    level.transform().setLocalScale(Vec3(1));
+    levelManager = level.getComponent<LevelManager>();
+    if (levelManager && levelManager->isBossLevel && _bossLevelBanner) {
+        _bossLevelBanner->ShowIndicator([self = platform::Ref<GameManager>(this)] {
+            if (self) self->_levelStarted = true;
+        });
+    } else {
+        _levelStarted = true;
+    }
+}
+
+// 150 coins per full 100 of the enemy's maximum health; the kill icons advance either way.
+void GameManager::GiveCoinOnKillEnemy(int enemyHealth, Vec3 enemyPosition) {
+    const int n = enemyHealth / 100;
+    if (auto* coins = coinManager.get()) {
+        coins->UpdateCurrency(int64_t(n) * 150, true, false);
+        coins->SpawnCoins3D(enemyPosition + Vec3(0, 2.5f, 0), n);
+    }
+    if (auto* kills = killCountText.get()) kills->KilledEnemy();
+}
+
+void GameManager::LevelCompleteRoutine(std::vector<Vec3> exitPath) {
+    PlayerController* player = playerController.get();
+    if (!player) return;
+    player->gameEnded = true;
+    if (auto* follow = player->cameraFollow.get()) follow->follow = false;
+    if (auto* shooting = player->playerShooting.get()) shooting->EnableRangeIndicator(false);
+    if (auto* movement = player->playerMovement.get()) movement->DisablePhysicsBody();
+    if (auto* anim = player->playerAnimation.get()) {
+        anim->PlayAnimation("Walk", 0.3f, 0, 0);
+        anim->SetFloat(PlayerAnimation::YMovement, 1);
+    }
+    tween::pathTo(player->transform(), exitPath, 1.0f, 10)
+        .setEase(tween::Ease::Linear)
+        .onComplete([self = platform::Ref<GameManager>(this)] {
+            if (!self) return;
+            self->LevelComplete();
+            if (LevelManager* level = self->levelManager.get())
+                if (Exit* exit = level->exit()) exit->CloseDoor();
+        });
+}
+
+void GameManager::showEndScreen(LevelEndScreenBase* screen) {
+    const CurrencyManager* coins = coinManager.get();
+    const double earned = coins ? double(coins->currencyEarnedThisLevel * coins->multiplier) : 0.0;
+    const int killed = levelManager ? levelManager->enemiesKilled : 0;
+    if (screen) screen->ShowEndScreen(_levelIndex + 1, earned, killed);
+}
+
+void GameManager::LevelComplete() {
+    if (_levelEnded) return;
+    _levelEnded = true;
+    OnGameEnd();
+    if (PlayerController* player = playerController.get())
+        if (auto* health = player->playerHealth.get()) health->SaveHealthForNextLevel();
+    showEndScreen(_winScreen.get());
+    platform::services::Analytics::of(world()).levelCompleted();
+}
+
+// The empty backpack is written after the end steps saved it, so the empty one stays.
+void GameManager::LevelFailed() {
+    if (_levelEnded) return;
+    _levelEnded = true;
+    OnGameEnd();
+    if (auto* store = world().service<platform::SettingsStore>()) store->setString(InventoryHandler::PLAYER_INVENTORY_KEY, "");
+    if (PlayerController* player = playerController.get())
+        if (auto* health = player->playerHealth.get()) health->ResetLastSavedHealth();
+    showEndScreen(_loseScreen.get());
+    platform::services::Analytics::of(world()).levelFailed();
+}
+
+void GameManager::OnGameEnd() {
+    if (PlayerController* player = playerController.get())
+        if (auto* movement = player->playerMovement.get()) movement->EnableJoystick(false);
+    if (auto* kills = killCountText.get()) kills->gameObject().setActive(false);
+    if (InventoryHandler* inventory = InventoryHandler::Instance.get()) {
+        inventory->SavePlayerInventory();
+        inventory->DisableInventory();
+        if (auto* guns = inventory->gunSelector.get()) guns->DisableAllButtons();
+        inventory->DisableLootOpenButton();
+    }
+}
+
+void GameManager::ReloadGame(bool isSuccess) {
+    if (isSuccess) {
+        ++_levelIndex;
+        if (auto* store = world().service<platform::SettingsStore>()) store->setInt(KEY_LEVEL_INDEX, _levelIndex);
+    }
+    ReloadScene();
+}
+
+void GameManager::ReloadScene() {
+    auto reload = [this] {
+        auto* scenes = world().service<platform::SceneManager>();
+        const int index = scenes ? scenes->activeBuildIndex() : 0;
+        if (SceneLoader* loader = SceneLoader::Instance.get()) loader->LoadScene(index);
+        else if (scenes) scenes->loadSceneAsync(index);
+    };
+    if (auto* transition = _transitionManager.get()) transition->StartTransition(0.5f, reload);
+    else reload();
+}
+
+void GameManager::ShakeCameraOnPlayerTakeDamage() {
+    if (auto* cam = mainCam.get()) CameraExtensions::Shake(*cam, {0, 1, 0}, 0.5f);
+}
+
+void GameManager::ShowMessage(std::string message) {
+    platform::GameObject* anchor = _messageTextPosition.get();
+    TextToast* templ = _toastTemplate.get();
+    if (!anchor || !templ) return;
+    TextToast& toast = world().instantiate(*templ, anchor->transform().position(), anchor->transform().rotation(),
+                                           &anchor->transform());
+    toast.Init(std::move(message), 1.0f);
+}
+
+}  // namespace Vantorel

@@ -1,0 +1,93 @@
+#pragma once
+// Owns the game while a level is played: device settings, the level's choice and placement,
+// kill rewards, the exit walk, completion and failure with their stored effects, and reloads.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/tween/Curve.h"
+
+namespace Vantorel {
+
+class TransitionManager;
+class CurrencyManager;
+class PlayerController;
+class KillCountText;
+class TutorialManager;
+class LevelManager;
+class LevelProgressBar;
+class LevelEndScreenBase;
+class TextToast;
+class BossLevelBanner;
+
+class GameManager final : public platform::Component {
+public:
+    PLATFORM_TYPE()
+
+    inline static platform::Ref<GameManager> Instance;
+    inline static const char* KEY_LEVEL_INDEX = "LevelIndex";
+    // Set by the program's --level before the game scene loads; wins over the scene's value.
+    inline static std::optional<int> testLevelOverride;
+
+    platform::Ref<CurrencyManager> coinManager;
+    platform::Ref<PlayerController> playerController;
+    platform::Ref<KillCountText> killCountText;
+    platform::Ref<TutorialManager> tutorialManager;
+    platform::LayerMask obstacleLayerMask;
+    platform::tween::Curve lootSpawnCurve;
+    bool healthPersistAcrossLevel = false;
+    bool canWeaponBulletsMerge = true;
+    platform::Ref<platform::GameObject> normalDeadEffect, fireDeadEffect, lightingDeadEffect;
+    platform::render::Material* seeThroughMaterial = nullptr;
+    platform::Ref<platform::GameObject> damageText;
+    platform::Ref<LevelManager> levelManager;
+    platform::Ref<platform::render::Camera> mainCam;
+    platform::Ref<platform::GameObject> currentExitTransform;
+    platform::Ref<LevelProgressBar> levelProgressBar;
+    float defaultFOV = 0;
+
+    void awake() override;
+    void onDestroy() override;
+
+    void InitLevel();
+    void StartGame() { _levelStarted = true; }
+    void LevelComplete();
+    void LevelFailed();
+    void ReloadGame(bool isSuccess);
+    void OnGameEnd();
+    void ReloadScene();
+    void ReloadTest() { ReloadScene(); }
+    void GameSettings();
+    void ShakeCameraOnPlayerTakeDamage();
+    void ShowMessage(std::string message);
+    void GiveCoinOnKillEnemy(int enemyHealth, platform::Vec3 enemyPosition);
+    void LevelCompleteRoutine(std::vector<platform::Vec3> exitPath);
+    int GetLevelIndex() const { return _levelIndex; }
+
+    bool levelStarted() const { return _levelStarted; }
+    bool levelEnded() const { return _levelEnded; }
+    int maxLevels() const { return _maxLevels; }
+
+private:
+    // The level number to load for a 0-based index: past the authored ones, a seeded pick.
+    int levelNumberFor(int index) const;
+    void showEndScreen(LevelEndScreenBase* screen);
+
+    int _testLevel = -1;
+    int _levelIndex = 0;
+    int _maxLevels = 3;
+    platform::Ref<TransitionManager> _transitionManager;
+    platform::Vec3 _targetGravity{0, -9.81f, 0};
+    platform::Ref<LevelEndScreenBase> _winScreen, _loseScreen;
+    platform::Ref<platform::GameObject> _messageTextPosition;
+    platform::Ref<TextToast> _toastTemplate;
+    platform::Ref<BossLevelBanner> _bossLevelBanner;
+    bool _levelStarted = false;
+    bool _levelEnded = false;
+};
+
+}  // namespace Vantorel
