@@ -129,7 +129,7 @@ struct UiSystem::Impl {
     std::vector<Graphic*> hits(Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
-    void layout();
+    bool layout();
     uint64_t signature() const;
     void buildDrawList();
     void appendMesh(const DrawItem& item);
@@ -139,7 +139,8 @@ void UiSystem::Impl::collect(World& world) {
     canvases.clear();
     for (Canvas* c : world.findObjectsOfType<Canvas>()) {
         const GameObject* parent = c->gameObject().parentObject();
-        if (!parent || !parent->getComponentInParent<Canvas>()) canvases.push_back(c);
+        if (c->enabled() && (!parent || !parent->getComponentInParent<Canvas>()))
+            canvases.push_back(c);
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortOrder() < b->sortOrder();
@@ -206,10 +207,10 @@ const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
     return found;
 }
 
-void UiSystem::Impl::layout() {
+bool UiSystem::Impl::layout() {
     if (RectTransform::generation() == lastGeneration && structure == lastStructure &&
         screen == lastScreen)
-        return;
+        return false;
     // A reparented or (de)activated rectangle may change sizes below it.
     if (structure != lastStructure) RectTransform::touch();
     for (Canvas* c : canvases) {
@@ -220,6 +221,7 @@ void UiSystem::Impl::layout() {
     lastGeneration = RectTransform::generation();
     lastStructure = structure;
     lastScreen = screen;
+    return true;
 }
 
 uint64_t UiSystem::Impl::signature() const {
@@ -301,7 +303,8 @@ void UiSystem::setDragThreshold(float pixels) {
 
 void UiSystem::updateLayout(World& world) {
     impl_->collect(world);
-    impl_->layout();
+    // Mask rectangles were read before the layout moved things.
+    if (impl_->layout()) impl_->collect(world);
 }
 
 void UiSystem::beginFrame(World& world) {
