@@ -108,7 +108,7 @@ void setTimeScale(TweenId id, float scale) {
 }
 
 void setTarget(TweenId id, const Object& target) {
-    if (Slot* s = live(id)) s->target = target.id();
+    if (Slot* s = live(id)) TweenManager::setTarget(*s, &target);
 }
 
 void linkTo(TweenId id, const Object& link) {

@@ -303,11 +303,11 @@ Tween delayedCall(float seconds, F fn) {
 
 // ---- Many at once ----
 
-// Kills the tweens and sequences whose target is `target` (not those inside sequences).
-// Returns how many.
+// Kills the tweens and sequences on `target` (not those inside sequences): those whose target it
+// is, and for a scene object also those on its components (its transform, say). Returns how many.
 int killTweensOf(const Object& target, bool complete = false);
 int killAll(bool complete = false);
-// Live tweens and sequences with this target.
+// Live tweens and sequences on this target (counted as killTweensOf would kill them).
 int tweensOf(const Object& target);
 // The library's own time scale, on top of the engine's (it also scales unscaled tweens).
 void setGlobalTimeScale(float scale);

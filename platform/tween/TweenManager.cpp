@@ -5,6 +5,8 @@
 #include <exception>
 #include <limits>
 
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace platform::tween {
@@ -25,7 +27,7 @@ std::vector<TweenManager*>& liveManagers() {
 }
 uint32_t nextSerial = 0;
 
-// Steps shorter than this are skipped, as the library does.
+// Steps shorter than this are skipped: they would change nothing visible.
 constexpr float kMinDelta = 1e-6f;
 // Closer than this, the current position counts as the first waypoint (the engine's vector ==).
 constexpr float kSamePointSq = 1e-10f;
@@ -72,6 +74,11 @@ LoopPoint locate(const Slot& s, double to) {
     return {false, legs, legs, float(to - double(legs) * d), to};
 }
 
+// A tween is on an object when that object is its target or owns its target component.
+bool targets(const Slot& s, ObjectId object) {
+    return s.target == object || s.owner == object;
+}
+
 bool backwardLeg(const Slot& s, int leg) {
     return s.loopKind == LoopKind::Yoyo && (leg & 1);
 }
@@ -105,6 +112,12 @@ TweenManager* TweenManager::current() {
     return m.empty() ? nullptr : m.back();
 }
 
+void TweenManager::setTarget(Slot& s, const Object* target) {
+    s.target = target ? target->id() : ObjectId{};
+    const auto* component = dynamic_cast<const Component*>(target);
+    s.owner = component ? component->gameObject().id() : ObjectId{};
+}
+
 // ---- Pool ----
 
 uint32_t TweenManager::allocate(Kind kind, const Object* target, float duration) {
@@ -124,7 +137,7 @@ uint32_t TweenManager::allocate(Kind kind, const Object* target, float duration)
     s.phase = Phase::Alive;
     s.kind = kind;
     s.duration = std::max(duration, 0.0f);
-    if (target) s.target = target->id();
+    setTarget(s, target);
     active_.push_back(i);
     return i;
 }
@@ -677,7 +690,7 @@ int TweenManager::killMatching(bool complete, Match match) {
 
 int TweenManager::killTweensOf(ObjectId target, bool complete) {
     if (!target) return 0;
-    return killMatching(complete, [target](const Slot& s) { return s.target == target; });
+    return killMatching(complete, [target](const Slot& s) { return targets(s, target); });
 }
 
 int TweenManager::killAll(bool complete) {
@@ -688,7 +701,7 @@ int TweenManager::countTweensOf(ObjectId target) const {
     int n = 0;
     for (const uint32_t i : active_) {
         const Slot& s = slotAt(i);
-        n += s.phase == Phase::Alive && !s.inSequence && s.target == target;
+        n += s.phase == Phase::Alive && !s.inSequence && targets(s, target);
     }
     return n;
 }

@@ -40,6 +40,7 @@ struct Slot {
     bool paused = false;
     bool inSequence = false;
     ObjectId target;
+    ObjectId owner;  // the scene object of a component target: killing by it finds the tween
     ObjectId link;
     float duration = 0;
     float delay = 0;
@@ -131,6 +132,8 @@ class TweenManager {
     const detail::Slot* slot(TweenId id) const;
     detail::Cold& cold(TweenId id) { return coldAt(id.index); }
     void setFrom(TweenId id, const Vec4& from, bool applyNow);
+    // The target, and the scene object that owns it when it is a component.
+    static void setTarget(detail::Slot& s, const Object* target);
     void setCurve(TweenId id, const Curve& curve);
 
   private:

@@ -95,4 +95,16 @@ TEST_F(TweensInAWorld, KillByTargetFindsTheTweensOfAComponent) {
     EXPECT_EQ(o.transform().position().z, 5);
 }
 
+TEST_F(TweensInAWorld, KillingByASceneObjectTakesTheTweensOfItsComponents) {
+    GameObject& spinner = world.createObject("Spinner");
+    GameObject& other = world.createObject("Other");
+    rotateLocalTo(spinner.transform(), {0, 0, -359.5f}, 3, RotateMode::FullAngle);
+    scaleTo(spinner.transform(), 2.0f, 1);
+    auto kept = scaleTo(other.transform(), 2.0f, 1);
+    EXPECT_EQ(tweensOf(spinner), 2);
+    EXPECT_EQ(killTweensOf(spinner), 2);
+    EXPECT_EQ(tweensOf(spinner.transform()), 0);
+    EXPECT_TRUE(kept.isActive());
+}
+
 }  // namespace
