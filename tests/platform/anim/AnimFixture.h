@@ -53,6 +53,24 @@ inline LayerDef layer(std::string name, std::vector<StateDef> states, float weig
     return l;
 }
 
+// The bones of the character rigs, in the order a ragdoll copies them.
+inline constexpr const char* kRigBones[] = {
+    "Hips",       "Spine",  "Chest",   "Head",   "UpperArm_L", "LowerArm_L", "Hand_L", "UpperArm_R",
+    "LowerArm_R", "Hand_R", "Thigh_L", "Shin_L", "Foot_L",     "Thigh_R",    "Shin_R", "Foot_R"};
+
+inline Transform* findByName(Transform& t, std::string_view name) {
+    if (t.gameObject().name() == name) return &t;
+    for (Transform* c : t.children())
+        if (Transform* f = findByName(*c, name)) return f;
+    return nullptr;
+}
+
+inline std::vector<Transform*> bonesOf(GameObject& root) {
+    std::vector<Transform*> out;
+    for (const char* b : kRigBones) out.push_back(findByName(root.transform(), b));
+    return out;
+}
+
 // Yaw of a rotation about y, in degrees (-180, 180].
 inline float yawOf(const Quat& q) {
     const Vec3 f = rotate(q, {0, 0, 1});

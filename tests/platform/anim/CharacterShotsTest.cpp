@@ -33,6 +33,18 @@ struct Image {
     std::vector<uint8_t> rgba;
 };
 
+Image readPng(const std::filesystem::path& file) {
+    Image img;
+    int channels = 0;
+    const std::unique_ptr<uint8_t, void (*)(void*)> pixels(
+        stbi_load(file.string().c_str(), &img.width, &img.height, &channels, 4), stbi_image_free);
+    if (pixels)
+        img.rgba.assign(pixels.get(), pixels.get() + size_t(img.width * img.height) * 4);
+    else
+        ADD_FAILURE() << "cannot read " << file;
+    return img;
+}
+
 // Pixels whose colour differs by more than a tenth in some channel.
 int differingPixels(const Image& a, const Image& b) {
     if (a.rgba.size() != b.rgba.size()) return -1;
@@ -44,13 +56,6 @@ int differingPixels(const Image& a, const Image& b) {
                 break;
             }
     return n;
-}
-
-Transform* findByName(Transform& t, std::string_view name) {
-    if (t.gameObject().name() == name) return &t;
-    for (Transform* c : t.children())
-        if (Transform* f = findByName(*c, name)) return f;
-    return nullptr;
 }
 
 // Puts both hands on the gun's grips in every IK pass, easing the weight in as the game does.
@@ -122,16 +127,7 @@ class CharacterShots : public ::testing::Test {
     Image shot(const std::string& name) {
         const auto file = dir_ / (name + ".png");
         EXPECT_TRUE(renderer_->screenshot(file)) << file;
-        Image img;
-        int channels = 0;
-        uint8_t* data = stbi_load(file.string().c_str(), &img.width, &img.height, &channels, 4);
-        if (!data) {
-            ADD_FAILURE() << "cannot read " << file;
-            return img;
-        }
-        img.rgba.assign(data, data + size_t(img.width) * size_t(img.height) * 4);
-        stbi_image_free(data);
-        return img;
+        return readPng(file);
     }
 
     std::unique_ptr<render::Window> window_;  // outlives the world, whose renderer uses it
@@ -220,12 +216,7 @@ TEST_F(CharacterShots, ARagdollFallsAfterTheCharactersPose) {
     const Image before = shot("6_ragdoll_0_pose");
     GameObject& ragdoll =
         spawn("Characters/Ragdoll_Enemy_Grunt", grunt.transform().position(), 200);
-    std::vector<Transform*> from, to;
-    for (Transform* t : {&grunt.transform(), &ragdoll.transform()})
-        for (const char* b :
-             {"Hips", "Spine", "Chest", "Head", "UpperArm_L", "LowerArm_L", "Hand_L", "UpperArm_R",
-              "LowerArm_R", "Hand_R", "Thigh_L", "Shin_L", "Foot_L", "Thigh_R", "Shin_R", "Foot_R"})
-            (t == &grunt.transform() ? from : to).push_back(findByName(*t, b));
+    const auto from = bonesOf(grunt), to = bonesOf(ragdoll);
     alignBones(to, from, {1, 0, 0}, 15);  // thrown to the right, as by a shot from the left
     world_->destroy(grunt);
     Transform* hips = to[0];

@@ -17,23 +17,7 @@ using namespace animtest;
 
 namespace {
 
-const char* const kBones[] = {
-    "Hips",       "Spine",  "Chest",   "Head",   "UpperArm_L", "LowerArm_L", "Hand_L", "UpperArm_R",
-    "LowerArm_R", "Hand_R", "Thigh_L", "Shin_L", "Foot_L",     "Thigh_R",    "Shin_R", "Foot_R"};
 const char* const kLooks[] = {"Player", "Enemy_Grunt", "Enemy_Brute", "Enemy_Scout"};
-
-Transform* findByName(Transform& t, std::string_view name) {
-    if (t.gameObject().name() == name) return &t;
-    for (Transform* c : t.children())
-        if (Transform* f = findByName(*c, name)) return f;
-    return nullptr;
-}
-
-std::vector<Transform*> bonesOf(GameObject& root) {
-    std::vector<Transform*> out;
-    for (const char* b : kBones) out.push_back(findByName(root.transform(), b));
-    return out;
-}
 
 class CharacterTest : public ::testing::Test {
   protected:
@@ -119,8 +103,8 @@ TEST_F(RagdollTest, CopiesThePoseBoneByBone) {
     const auto from = bonesOf(*character), to = bonesOf(*ragdoll);
     alignBones(to, from, {0, 0, 0}, 0);
     for (size_t i = 0; i < to.size(); ++i) {
-        EXPECT_LT(glm::distance(to[i]->position(), from[i]->position()), 1e-4f) << kBones[i];
-        EXPECT_LT(angle(to[i]->rotation(), from[i]->rotation()), 0.05f) << kBones[i];
+        EXPECT_LT(glm::distance(to[i]->position(), from[i]->position()), 1e-4f) << kRigBones[i];
+        EXPECT_LT(angle(to[i]->rotation(), from[i]->rotation()), 0.05f) << kRigBones[i];
     }
 }
 
