@@ -1,7 +1,8 @@
 #pragma once
 // The top of an interface tree. A screen-space canvas covers the screen and scales its reference
 // resolution to it (blending between matching width and height); a world-space canvas is placed
-// in the 3D scene by its Transform. Higher sort orders draw later and are hit first.
+// in the 3D scene by its Transform. Higher sort orders draw later and are hit first. A canvas
+// under another canvas is drawn as part of it, in tree order (its own sort order is not used).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -86,6 +86,7 @@ void PointerDispatch::feed(int id, Vec2 position, bool held, bool hovers, const 
     State& s = pointers_[id];
     GameObject* hit = hitTest(position);
     PointerEvent e = eventFor(id, s, position);
+    e.over = hit;
     // A touch only hovers while it is down; the mouse always does.
     hover(s, (hovers || held) ? hit : nullptr, e);
     if (held && !s.held)

@@ -18,6 +18,7 @@ struct PointerEvent {
     Vec2 pressPosition{0, 0};  // where it went down
     bool dragging = false;
     Ref<GameObject> pressed;  // the object that took the down notification
+    Ref<GameObject> over;     // the topmost element under the pointer now (a drop target)
 };
 
 class PointerEnterListener {

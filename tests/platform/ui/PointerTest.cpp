@@ -40,7 +40,11 @@ class Recorder final : public Component,
     void onDrag(const PointerEvent&) override {
         if (events.back() != "drag") events.push_back("drag");
     }
-    void onEndDrag(const PointerEvent&) override { events.push_back("end"); }
+    void onEndDrag(const PointerEvent& e) override {
+        events.push_back("end");
+        droppedOn = e.over.get();
+    }
+    GameObject* droppedOn = nullptr;
     Vec2 beginAt{0, 0};
 };
 
@@ -163,6 +167,16 @@ TEST_F(DragSequence, ADragBeginsPastTheThresholdAndSendsNoClick) {
     pointer(screenAt({300, 0}), false);
     EXPECT_EQ(rec.events, (Events{"enter", "down", "begin", "drag", "exit", "drag", "up", "end"}));
     expectVec(rec.beginAt, screenAt({30, 0}));
+    EXPECT_EQ(rec.droppedOn, nullptr);  // released over nothing
+}
+
+TEST_F(DragSequence, TheEndOfADragNamesWhatItWasDroppedOn) {
+    Image& target = image(canvas, "Target", {400, 0}, {200, 200});
+    pointer(screenAt({0, 0}), true);
+    pointer(screenAt({200, 0}), true);
+    pointer(screenAt({400, 0}), true);
+    pointer(screenAt({400, 0}), false);
+    EXPECT_EQ(rec.droppedOn, &target.gameObject());
 }
 
 TEST_F(DragSequence, PressAndReleaseInPlaceIsAClickButNotOutside) {
