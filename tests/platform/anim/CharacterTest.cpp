@@ -140,6 +140,14 @@ TEST_F(RagdollTest, FallsUnderGravityWithoutComingApart) {
     EXPECT_NEAR(glm::distance(shin->position(), thigh->position()), 0.42f, 0.05f);
 }
 
+TEST_F(RagdollTest, EveryBodyBoneHidesItsSkeletonPiece) {
+    for (Rigidbody* body : ragdoll->getComponentsInChildren<Rigidbody>()) {
+        Transform* piece = findByName(body->transform(), body->gameObject().name() + "_Skeleton");
+        ASSERT_NE(piece, nullptr) << body->gameObject().name();
+        EXPECT_FALSE(piece->gameObject().activeSelf()) << "shown only by the lightning death";
+    }
+}
+
 TEST_F(RagdollTest, TooFewTargetsAreNamedAndTheRestPosed) {
     LogCapture log;
     const auto from = bonesOf(*character), to = bonesOf(*ragdoll);
