@@ -37,7 +37,7 @@ void Canvas::setRenderMode(RenderMode m) {
 
 void Canvas::setReferenceResolution(Vec2 r) {
     if (r.x <= 0 || r.y <= 0) {
-        logf("Canvas {}: reference resolution must be positive, keeping {}x{}", displayName(),
+        logf("Canvas {}: reference resolution must be positive, keeping {}x{}", gameObject().path(),
              referenceResolution_.x, referenceResolution_.y);
         return;
     }
