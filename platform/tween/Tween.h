@@ -32,7 +32,6 @@ namespace platform::tween {
 class TweenManager;
 
 namespace detail {
-enum class Hook : uint8_t;
 
 // The current world's manager; logs when there is none (then every tween is a dead handle).
 TweenManager* manager();
@@ -145,23 +144,23 @@ class TweenOptions {
 
     template <class F>
     Self& onStart(F&& f) {
-        return hook(0, std::forward<F>(f));
+        return hook(detail::Hook::Start, std::forward<F>(f));
     }
     template <class F>
     Self& onUpdate(F&& f) {
-        return hook(1, std::forward<F>(f));
+        return hook(detail::Hook::Update, std::forward<F>(f));
     }
     template <class F>
     Self& onLoop(F&& f) {
-        return hook(2, std::forward<F>(f));
+        return hook(detail::Hook::Loop, std::forward<F>(f));
     }
     template <class F>
     Self& onComplete(F&& f) {
-        return hook(3, std::forward<F>(f));
+        return hook(detail::Hook::Complete, std::forward<F>(f));
     }
     template <class F>
     Self& onKill(F&& f) {
-        return hook(4, std::forward<F>(f));
+        return hook(detail::Hook::Kill, std::forward<F>(f));
     }
 
     void pause() { detail::setPaused(id_, true); }
@@ -169,7 +168,7 @@ class TweenOptions {
     // Stays where it is (on-kill, no on-complete); with complete, first jumps to the end
     // (on-update, on-complete). An endless tween is just killed. Inside a sequence: nothing.
     void kill(bool complete = false) { detail::kill(id_, complete); }
-    // Jumps to the end (on-update, on-complete) and goes.
+    // Jumps to the end (on-update, on-complete) and goes; endless tweens ignore it.
     void complete() { detail::complete(id_); }
 
   protected:
@@ -182,8 +181,8 @@ class TweenOptions {
         return self();
     }
     template <class F>
-    Self& hook(int which, F&& f) {
-        detail::setHook(id_, detail::Hook(which), Callback(std::forward<F>(f)));
+    Self& hook(detail::Hook which, F&& f) {
+        detail::setHook(id_, which, Callback(std::forward<F>(f)));
         return self();
     }
 

@@ -19,7 +19,6 @@ namespace detail {
 
 enum class Kind : uint8_t { Value, Euler, Path, Jump, Sequence };
 enum class Phase : uint8_t { Free, Alive, Done, Killed };
-enum class Hook : uint8_t { Start, Update, Loop, Complete, Kill, Count };
 
 // What the frame loop reads for every tween.
 struct Slot {

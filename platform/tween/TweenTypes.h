@@ -30,6 +30,11 @@ struct TweenId {
 };
 
 using Callback = SmallFunction<void()>;
+
+namespace detail {
+// The callbacks a tween can carry.
+enum class Hook : uint8_t { Start, Update, Loop, Complete, Kill, Count };
+}  // namespace detail
 // Values travel as four floats (a float in x, Vec2 in xy, Vec3 in xyz, a colour in xyzw) so one
 // stepping path serves every shortcut. The target is null for tweens without one.
 using Getter = SmallFunction<Vec4(Object*)>;
