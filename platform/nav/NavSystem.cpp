@@ -26,7 +26,7 @@ dtCrowdAgentParams paramsFor(const NavAgent& a) {
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = a.speed;
-    p.collisionQueryRange = a.radius * 12;
+    p.collisionQueryRange = a.radius * 8;
     p.pathOptimizationRange = a.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
@@ -68,6 +68,13 @@ void NavSystem::Impl::resetCrowd() {
     if (!mesh.ready()) return;
     crowd.reset(dtAllocCrowd());
     crowd->init(settings.maxAgents, settings.agentRadius * 2, mesh.impl().mesh.get());
+    // Detour's default avoidance samples deeply; a shallower search still steers small groups
+    // apart well and costs a fraction (the crowd benchmark holds this to its budget).
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
 }
 
 void NavSystem::Impl::enterCrowd(AgentProxy& a) {

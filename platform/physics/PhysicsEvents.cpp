@@ -19,88 +19,81 @@ ColliderProxy* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int ch
     if (o->getUserIndex() == physics::kColliderObject)
         return static_cast<ColliderProxy*>(o->getUserPointer());
     if (o->getUserIndex() != physics::kBodyObject) return nullptr;
-    const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) return static_cast<ColliderProxy*>(shape->getUserPointer());
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) childIndex = 0;
     return static_cast<ColliderProxy*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
 namespace {
 
-bool isDynamic(const ColliderProxy& p) {
-    return p.body && p.body->dynamic();
-}
-
-// Whether two colliders report at all (the broadphase filter works per Bullet object, and a
-// body's object holds all its solid colliders).
-bool reports(const ColliderProxy& a, const ColliderProxy& b) {
-    if (a.body == b.body) return false;
-    if (!physics::layersMeet(1u << a.layer, 1u << b.layer)) return false;
-    if (a.trigger || b.trigger) return true;
-    return isDynamic(a) || isDynamic(b);
-}
-
 Vec3 velocityOf(const ColliderProxy& p) {
     return p.body ? p.body->velocityBeforeStep : Vec3{0};
 }
 
-// The colliders of one manifold, with the points that belong to each pair of them.
+// The colliders of one manifold (a body's compound puts several in one) and how near they are.
 struct ManifoldPair {
     ColliderProxy* a;
     ColliderProxy* b;
     float nearest;
-    int first;  // first point index in the manifold
 };
+
+int pairsOf(const btPersistentManifold& m, std::array<ManifoldPair, 4>& pairs) {
+    int count = 0;
+    for (int k = 0; k < m.getNumContacts(); ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        ColliderProxy* a = PhysicsWorld::Impl::colliderOf(m.getBody0(), pt.m_index0);
+        ColliderProxy* b = PhysicsWorld::Impl::colliderOf(m.getBody1(), pt.m_index1);
+        if (!a || !b || !physics::reports(*a, *b)) continue;
+        auto* end = pairs.begin() + count;
+        auto* it = std::find_if(pairs.begin(), end,
+                                [&](const ManifoldPair& p) { return p.a == a && p.b == b; });
+        if (it == end)
+            pairs[size_t(count++)] = {a, b, float(pt.getDistance())};
+        else
+            it->nearest = std::min(it->nearest, float(pt.getDistance()));
+    }
+    return count;
+}
 
 }  // namespace
 
+// The points and velocities of a new solid contact, with the pair's lower id first like its key.
+int PhysicsWorld::Impl::addDetail(const btPersistentManifold& m, const ColliderProxy& a,
+                                  const ColliderProxy& b, bool swapped) {
+    Detail& d = details.emplace_back();
+    d.relativeVelocity = (velocityOf(a) - velocityOf(b)) * (swapped ? -1.0f : 1.0f);
+    for (int k = 0; k < m.getNumContacts() && d.count < 4; ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        if (colliderOf(m.getBody0(), pt.m_index0) != &a ||
+            colliderOf(m.getBody1(), pt.m_index1) != &b)
+            continue;
+        // Bullet's normal points from body 1 to body 0.
+        const Vec3 n = fromBt(pt.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
+        d.points[size_t(d.count++)] = {fromBt(pt.m_positionWorldOnB), n, float(pt.getDistance()),
+                                       nullptr, nullptr};
+    }
+    return int(details.size()) - 1;
+}
+
+// Adds the solid contacts of the step (from Bullet's manifolds) to the trigger overlaps found
+// during it.
 void PhysicsWorld::Impl::gatherContacts() {
-    contacts.beginStep();
-    details.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    std::array<ManifoldPair, 4> pairs{};
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
-        std::array<ManifoldPair, 4> pairs{};
-        int pairCount = 0;
-        for (int k = 0; k < m.getNumContacts(); ++k) {
-            const btManifoldPoint& pt = m.getContactPoint(k);
-            ColliderProxy* a = colliderOf(m.getBody0(), pt.m_index0);
-            ColliderProxy* b = colliderOf(m.getBody1(), pt.m_index1);
-            if (!a || !b || !reports(*a, *b)) continue;
-            auto same = [&](const ManifoldPair& p) { return p.a == a && p.b == b; };
-            auto* it = std::find_if(pairs.begin(), pairs.begin() + pairCount, same);
-            if (it == pairs.begin() + pairCount)
-                pairs[size_t(pairCount++)] = {a, b, float(pt.getDistance()), k};
-            else
-                it->nearest = std::min(it->nearest, float(pt.getDistance()));
-        }
-        for (int p = 0; p < pairCount; ++p) {
+        const int count = pairsOf(m, pairs);
+        for (int p = 0; p < count; ++p) {
             const ManifoldPair& mp = pairs[size_t(p)];
             const PairKey key = PairKey::of(mp.a->id.packed(), mp.b->id.packed());
+            const bool was = contacts.wasTouching(key);
             // Touching starts at zero distance and lasts while Bullet keeps the contact, so a
             // resting contact does not flicker in and out.
-            if (mp.nearest > 0 && !contacts.wasTouching(key)) continue;
-            const bool trigger = mp.a->trigger || mp.b->trigger;
-            int detail = -1;
-            if (!trigger) {
-                detail = int(details.size());
-                Detail& d = details.emplace_back();
-                // Stored with the lower id first, matching the key.
-                const bool swapped = key.a != mp.a->id.packed();
-                const ColliderProxy& first = swapped ? *mp.b : *mp.a;
-                const ColliderProxy& second = swapped ? *mp.a : *mp.b;
-                d.relativeVelocity = velocityOf(first) - velocityOf(second);
-                for (int k = 0; k < m.getNumContacts() && d.count < 4; ++k) {
-                    const btManifoldPoint& pt = m.getContactPoint(k);
-                    if (colliderOf(m.getBody0(), pt.m_index0) != mp.a ||
-                        colliderOf(m.getBody1(), pt.m_index1) != mp.b)
-                        continue;
-                    // Bullet's normal points from body 1 to body 0.
-                    const Vec3 n = fromBt(pt.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
-                    d.points[size_t(d.count++)] = {fromBt(pt.m_positionWorldOnB), n,
-                                                   float(pt.getDistance()), nullptr, nullptr};
-                }
-            }
-            contacts.touch(key, trigger, detail);
+            if (mp.nearest > 0 && !was) continue;
+            contacts.touch(key, false,
+                           was ? -1 : addDetail(m, *mp.a, *mp.b, key.a != mp.a->id.packed()));
         }
     }
     contacts.endStep();

@@ -28,7 +28,7 @@ struct QueryFilter {
         if (o->getUserIndex() == physics::kColliderObject)
             return accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
         if (o->getUserIndex() == physics::kBodyObject)
-            return (static_cast<const physics::BodyProxy*>(o->getUserPointer())->solidLayers &
+            return (static_cast<const physics::BodyProxy*>(o->getUserPointer())->objectLayers &
                     mask.bits) != 0;
         return false;
     }

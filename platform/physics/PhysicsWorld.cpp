@@ -29,6 +29,13 @@ bool physics::layersMeet(uint32_t a, uint32_t b) {
     return false;
 }
 
+bool physics::reports(const ColliderProxy& a, const ColliderProxy& b) {
+    if (a.body == b.body) return false;
+    if (!layersMeet(1u << a.layer, 1u << b.layer)) return false;
+    if (a.trigger || b.trigger) return true;
+    return (a.body && a.body->dynamic()) || (b.body && b.body->dynamic());
+}
+
 btTransform physics::colliderPose(const Collider& c) {
     return pose(c.worldCenter(), c.worldRotation());
 }
@@ -67,7 +74,7 @@ Side sideOf(const btCollisionObject* o) {
         }
         case physics::kBodyObject: {
             auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
-            return {b, false, b->solidLayers, true};
+            return {b, b->objectIsTrigger(), b->objectLayers, true};
         }
         default:
             return {};
@@ -170,11 +177,26 @@ void PhysicsWorld::Impl::place(ColliderProxy& p) {
         p.localToBody =
             p.body->rigid->getWorldTransform().inverse() * physics::colliderPose(*p.collider);
         p.body->members.push_back(&p);
-        if (!p.trigger) {
-            rebuildBody(*p.body);
-            return;
-        }
+        rebuildBody(*p.body);
+        return;
     }
+    addOwnObject(p);
+    if (!p.trigger) ++staticVersion;
+}
+
+void PhysicsWorld::Impl::unplace(ColliderProxy& p) {
+    removeOwnObject(p);
+    if (!p.body) {
+        if (!p.trigger) ++staticVersion;
+        return;
+    }
+    std::erase(p.body->members, &p);
+    if (p.body->direct == &p) p.body->direct = nullptr;
+    rebuildBody(*p.body);
+}
+
+// A static collider, or a trigger that follows its body.
+void PhysicsWorld::Impl::addOwnObject(ColliderProxy& p) {
     if (!p.object) p.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *p.object;
     o.setCollisionShape(p.btShape.get());
@@ -189,18 +211,11 @@ void PhysicsWorld::Impl::place(ColliderProxy& p) {
                                : physics::colliderPose(*p.collider));
     world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     p.inWorld = true;
-    if (!p.body && !p.trigger) ++staticVersion;
 }
 
-void PhysicsWorld::Impl::unplace(ColliderProxy& p) {
+void PhysicsWorld::Impl::removeOwnObject(ColliderProxy& p) {
     if (p.inWorld) world.removeCollisionObject(p.object.get());
     p.inWorld = false;
-    if (!p.body) {
-        if (!p.trigger) ++staticVersion;
-        return;
-    }
-    std::erase(p.body->members, &p);
-    if (!p.trigger) rebuildBody(*p.body);
 }
 
 void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
@@ -255,19 +270,41 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     std::erase_if(bodies, [&](const auto& x) { return x.get() == b; });
 }
 
+namespace {
+
+bool atOrigin(const btTransform& t) {
+    return t.getOrigin().length2() < btScalar(1e-10) &&
+           std::abs(std::abs(t.getRotation().getW()) - 1) < btScalar(1e-6);
+}
+
+}  // namespace
+
+// Gives the body its shape: the lone collider's own, or a compound of its solid colliders (a
+// small placeholder when it has none, as Bullet needs a shape to simulate); its other triggers
+// get objects of their own that follow it.
 void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
     if (b.inWorld) world.removeRigidBody(b.rigid.get());
     btCompoundShape& compound = *b.compound;
     while (compound.getNumChildShapes() > 0)
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-    b.solidLayers = 0;
+    const bool lone = b.members.size() == 1 && atOrigin(b.members.front()->localToBody);
+    b.direct = lone ? b.members.front() : nullptr;
+    b.objectLayers = 0;
     for (ColliderProxy* m : b.members) {
-        if (m->trigger) continue;
-        compound.addChildShape(m->localToBody, m->btShape.get());
-        b.solidLayers |= 1u << m->layer;
+        if (m == b.direct) {
+            removeOwnObject(*m);
+            b.objectLayers |= 1u << m->layer;
+        } else if (m->trigger) {
+            if (!m->inWorld) addOwnObject(*m);
+        } else {
+            compound.addChildShape(m->localToBody, m->btShape.get());
+            b.objectLayers |= 1u << m->layer;
+        }
     }
-    if (compound.getNumChildShapes() == 0)
+    if (!b.direct && compound.getNumChildShapes() == 0)
         compound.addChildShape(btTransform::getIdentity(), b.placeholder.get());
+    b.rigid->setCollisionShape(b.direct ? b.direct->btShape.get()
+                                        : static_cast<btCollisionShape*>(&compound));
     applyBodySettings(b);
     world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
@@ -277,14 +314,16 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
 void PhysicsWorld::Impl::applyBodySettings(BodyProxy& b) {
     const Rigidbody& rb = *b.body;
     btRigidBody& r = *b.rigid;
-    int flags = r.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.objectIsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     btVector3 inertia(0, 0, 0);
     if (rb.isKinematic()) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         r.setMassProps(0, inertia);
         r.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        b.compound->calculateLocalInertia(rb.mass(), inertia);
+        r.getCollisionShape()->calculateLocalInertia(rb.mass(), inertia);
         r.setMassProps(rb.mass(), inertia);
         r.forceActivationState(ACTIVE_TAG);
         r.activate(true);
@@ -367,7 +406,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         r.setInterpolationWorldTransform(r.getWorldTransform());
         r.activate(true);
         for (ColliderProxy* m : b.members)
-            if (m->trigger) m->object->setWorldTransform(r.getWorldTransform() * m->localToBody);
+            if (m->inWorld) m->object->setWorldTransform(r.getWorldTransform() * m->localToBody);
         b.seenVersion = t.version();
     }
     if (dt > 0 && b.dampingDt != dt) {
@@ -380,13 +419,14 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
 void PhysicsWorld::Impl::writeBack() {
     for (auto& bp : bodies) {
         BodyProxy& b = *bp;
-        if (b.kinematic() || !b.rigid->isActive()) continue;
-        const btTransform& w = b.rigid->getWorldTransform();
         Transform& t = b.body->transform();
+        // A sleeping body still writes back when a parent body carried its transform away.
+        if (b.kinematic() || (!b.rigid->isActive() && t.version() == b.seenVersion)) continue;
+        const btTransform& w = b.rigid->getWorldTransform();
         t.setPositionAndRotation(fromBt(w.getOrigin()), fromBt(w.getRotation()));
         b.seenVersion = t.version();
         for (ColliderProxy* m : b.members)
-            if (m->trigger) m->object->setWorldTransform(w * m->localToBody);
+            if (m->inWorld) m->object->setWorldTransform(w * m->localToBody);
     }
     // Parts of bodies moved with them; that is not a move by code.
     for (auto& c : colliders)
@@ -446,6 +486,8 @@ void PhysicsWorld::forEachStaticSolid(const std::function<void(const Collider&)>
 
 void PhysicsWorld::fixedStep(World& world, float dt) {
     impl_->sync(dt);
+    impl_->contacts.beginStep();  // trigger overlaps arrive during the step
+    impl_->details.clear();
     impl_->world.stepSimulation(btScalar(dt), 0);
     impl_->writeBack();
     impl_->gatherContacts();

@@ -19,13 +19,20 @@ class PairFilter final : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's dispatcher, with a way back to our world for the trigger near callback.
+class TriggerDispatcher final : public btCollisionDispatcher {
+  public:
+    TriggerDispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& owner);
+    PhysicsWorld::Impl& owner;
+};
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
 
     PairFilter filter;  // first in, last out: the broadphase calls it until it goes
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -61,6 +68,8 @@ struct PhysicsWorld::Impl {
     void syncBody(physics::BodyProxy& b, float dt);
     void place(physics::ColliderProxy& p);
     void unplace(physics::ColliderProxy& p);
+    void addOwnObject(physics::ColliderProxy& p);
+    void removeOwnObject(physics::ColliderProxy& p);
     void rebuildShape(physics::ColliderProxy& p);
     void rehome(physics::ColliderProxy& p);
     void rebuildBody(physics::BodyProxy& b);
@@ -69,8 +78,12 @@ struct PhysicsWorld::Impl {
     void syncJoints();
     void removeJointsOf(physics::BodyProxy& b);
 
-    // ---- Events (PhysicsEvents.cpp) ----
+    // ---- Events (PhysicsEvents.cpp, PhysicsTriggers.cpp) ----
+    // Records the trigger overlaps of a broadphase pair (from inside Bullet's step).
+    void touchTriggers(const btCollisionObject& a, const btCollisionObject& b);
     void gatherContacts();
+    int addDetail(const btPersistentManifold& m, const physics::ColliderProxy& a,
+                  const physics::ColliderProxy& b, bool swapped);
     void deliver(World& world);
     void collectReceivers(const Collider& c);
     template <class F>
@@ -86,6 +99,9 @@ struct PhysicsWorld::Impl {
 namespace physics {
 // Whether any layer of `a` meets any layer of `b` in the layer table.
 bool layersMeet(uint32_t a, uint32_t b);
+// Whether two colliders report at all (the broadphase filter works per Bullet object, and a
+// body's object may hold several colliders).
+bool reports(const ColliderProxy& a, const ColliderProxy& b);
 // The collider's centre and rotation in the world, and its shape with the object's scale.
 btTransform colliderPose(const Collider& c);
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s);

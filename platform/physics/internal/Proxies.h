@@ -31,7 +31,7 @@ struct ColliderProxy {
     ColliderShape shape;
     std::unique_ptr<btCollisionShape> btShape;
     // Static colliders and triggers have their own object; solid colliders of a body are
-    // children of its compound shape instead.
+    // part of the body's shape instead, and so is a lone trigger that makes up a whole body.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     BodyProxy* body = nullptr;
@@ -54,8 +54,12 @@ struct BodyProxy {
     std::vector<ColliderProxy*> members;  // solid and trigger colliders attached to it
     bool inWorld = false;
     bool needsRebuild = true;
-    uint32_t solidLayers = 0;  // bit per layer of its solid colliders
-    int depth = 0;             // in the hierarchy, so parents write back before children
+    // A body of one collider at its own origin uses that collider's shape as it is (no
+    // compound); a lone trigger then makes the whole body a trigger, with no object of its own.
+    ColliderProxy* direct = nullptr;
+    uint32_t objectLayers = 0;  // bit per layer of the colliders in the body's own shape
+    bool objectIsTrigger() const { return direct && direct->trigger; }
+    int depth = 0;  // in the hierarchy, so parents write back before children
     uint64_t seenVersion = 0;
     std::optional<Vec3> movePosition;
     std::optional<Quat> moveRotation;

@@ -1,0 +1,133 @@
+// Physics costs: one fixed step with its contact reports for a busy level, and what that step
+// allocates once the level is in a steady state.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// GCC 12 at -O2 sees the counting operator new through inlining and warns about malloc/free
+// pairs: a false positive.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include "bench/BenchReport.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+long g_reports = 0;  // contact callbacks delivered, to show the step is busy
+
+using namespace platform;
+
+// Counts the reports it gets, as a game component would react to them.
+class Counter : public Component {
+  public:
+    const TypeInfo& typeInfo() const override { return Component::type(); }
+    void onTriggerEnter(Collider&) override { ++g_reports; }
+    void onTriggerStay(Collider&) override { ++g_reports; }
+    void onTriggerExit(Collider&) override { ++g_reports; }
+    void onCollisionEnter(const Collision&) override { ++g_reports; }
+};
+
+GameObject& boxAt(World& w, Vec3 at, Vec3 size, bool trigger) {
+    GameObject& o = w.createObject("Box");
+    o.transform().setPosition(at);
+    auto& c = o.addComponent<BoxCollider>();
+    c.setSize(size);
+    c.setIsTrigger(trigger);
+    o.addComponent<Counter>();
+    return o;
+}
+
+// A 40 x 40 m level: floor, outer walls, 20 trigger volumes, 200 crates falling and settling
+// and 500 bullets (small dynamic triggers without gravity) crossing it back and forth.
+struct BusyLevel {
+    World world;
+    PhysicsWorld& physics = world.addSubsystem(std::make_unique<PhysicsWorld>());
+    std::vector<Rigidbody*> bullets;
+
+    BusyLevel() {
+        boxAt(world, {0, -0.5f, 0}, {40, 1, 40}, false);
+        for (float s : {-1.0f, 1.0f}) {
+            boxAt(world, {20 * s, 1, 0}, {1, 2, 40}, false);
+            boxAt(world, {0, 1, 20 * s}, {40, 2, 1}, false);
+        }
+        for (int i = 0; i < 20; ++i)
+            boxAt(world, {-15.0f + 1.5f * float(i), 1, 0}, {1, 2, 30}, true);
+        for (int i = 0; i < 200; ++i) {
+            GameObject& crate =
+                boxAt(world, {-14.0f + float(i % 20) * 1.4f, 0.5f + float(i / 20) * 1.2f, 8},
+                      {1, 1, 1}, false);
+            crate.addComponent<Rigidbody>();
+        }
+        for (int i = 0; i < 500; ++i) {
+            GameObject& b = world.createObject("Bullet");
+            b.transform().setPosition(
+                {-18.0f + float(i % 25) * 1.4f, 1, -18.0f + float(i / 25) * 0.8f});
+            auto& c = b.addComponent<SphereCollider>();
+            c.setRadius(0.1f);
+            c.setIsTrigger(true);
+            auto& rb = b.addComponent<Rigidbody>();
+            rb.setUseGravity(false);
+            rb.setVelocity({i % 2 ? 12.0f : -12.0f, 0, 0});
+            bullets.push_back(&rb);
+        }
+        physics.setGravity({0, -9.81f, 0});
+        for (int i = 0; i < 300; ++i) step(i);
+    }
+
+    // Bullets turn round every 60 steps, so they stay inside the level for ever.
+    void step(long i) {
+        if (i % 60 == 0)
+            for (Rigidbody* b : bullets) b->setVelocity(-b->velocity());
+        physics.fixedStep(world, 0.02f);
+    }
+};
+
+void BM_PhysicsStepBusyLevel(benchmark::State& state) {
+    BusyLevel level;
+    long i = 0;
+    const long before = g_reports;
+    for (auto _ : state) level.step(i++);
+    state.counters["reports_per_step"] = double(g_reports - before) / double(i);
+}
+BENCHMARK(BM_PhysicsStepBusyLevel)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsStepAllocations(benchmark::State& state) {
+    BusyLevel level;
+    long i = 0;
+    // One more warm-up round so every buffer has met the busiest step of the cycle.
+    for (; i < 120; ++i) level.step(i);
+    const long before = g_allocations.load();
+    long steps = 0;
+    for (auto _ : state) {
+        level.step(i++);
+        ++steps;
+    }
+    state.counters["value"] = double(g_allocations.load() - before) / double(steps);
+}
+BENCHMARK(BM_PhysicsStepAllocations)->Iterations(600);
+
+const bool budgets =
+    bench::budget("BM_PhysicsStepBusyLevel", {"physics_step_200_bodies_500_bullets", "ms", 2}) &&
+    bench::budget("BM_PhysicsStepAllocations/iterations:600",
+                  {"physics_step_steady_allocations", "allocs", 0, true});
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+VANTOREL_BENCH_MAIN()
