@@ -12,24 +12,24 @@ const std::vector<FieldInfo>& PersistentCall::fields() {
     return f;
 }
 
-void PersistentCall::invoke(const Object& owner) const {
+void PersistentCall::invoke(const GameObject& owner) const {
     Component* c = target.get();
     if (!c) {
-        logf("{}: bound call {} has no target", owner.displayName(), method);
+        logf("{}: bound call {} has no target", owner.path(), method);
         return;
     }
     const MethodInfo* m = c->typeInfo().method(method);
     if (!m) {
-        logf("{}: {} has no method {}", owner.displayName(), c->typeInfo().name(), method);
+        logf("{}: {} has no method {}", owner.path(), c->typeInfo().name(), method);
         return;
     }
-    LoadContext ctx(owner.displayName());
+    LoadContext ctx(owner.path());
     // A single argument may be written without the list around it.
     const Json list = args.is_array() ? args : Json::array({args});
     c->world().guarded(*c, method, [&] { m->invoke(c, list, ctx); });
 }
 
-void invokeAll(const std::vector<PersistentCall>& calls, const Object& owner) {
+void invokeAll(const std::vector<PersistentCall>& calls, const GameObject& owner) {
     for (const PersistentCall& call : calls) call.invoke(owner);
 }
 

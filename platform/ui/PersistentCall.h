@@ -17,9 +17,9 @@ struct PersistentCall {
     static const std::vector<FieldInfo>& fields();
 
     // Logs (naming `owner`) and does nothing when the target is gone or has no such method.
-    void invoke(const Object& owner) const;
+    void invoke(const GameObject& owner) const;
 };
 
-void invokeAll(const std::vector<PersistentCall>& calls, const Object& owner);
+void invokeAll(const std::vector<PersistentCall>& calls, const GameObject& owner);
 
 }  // namespace platform::ui
