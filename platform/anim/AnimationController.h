@@ -1,6 +1,8 @@
 #pragma once
 // The animation controller of a character: plays the states of a StateGraph on the bones under
 // its object, blends layers, keeps float parameters, and runs hand IK in the IK pass.
+// In that pass, after the pose is written, every enabled component on the controller's own
+// object gets onAnimatorIK(layer) for each layer marked `ikPass`; the arms are solved after.
 //
 // Rules where the behaviour could go either way (kept the same everywhere):
 // - play / crossFade act at once: state queries report the new state in the same frame, and the
