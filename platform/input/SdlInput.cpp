@@ -56,9 +56,8 @@ bool SdlInput::handle(const SDL_Event& e) {
             input_.queueKey(key, e.type == SDL_KEYDOWN);
             return true;
         }
-        // SDL also reports touches as mouse events; the touch events below carry them.
+        // SDL also reports the first touch as the mouse, which makes it the pointer.
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             mouse({float(e.motion.x), float(e.motion.y)}, mouseHeld_);
             return true;
         case SDL_MOUSEBUTTONDOWN:

@@ -1,6 +1,7 @@
 #pragma once
 // Turns SDL events into engine input: keys, the mouse as the finger (the primary button is the
-// pointer's hold), and real touches. Positions are pixels from the top-left of the drawable.
+// pointer's hold; SDL reports the first real touch as the mouse too), and every touch.
+// Positions are pixels from the top-left of the drawable.
 #include "platform/core/Math.h"
 
 union SDL_Event;
