@@ -50,6 +50,12 @@ TEST_F(LayerTest, BaseLayerWeightStaysOneAndWeightsAreClamped) {
     EXPECT_EQ(controller->layerWeight(1), 1);
 }
 
+TEST_F(LayerTest, LayerMinusOneFindsTheFirstLayerWithTheState) {
+    controller->play("Lean", -1, 0.5f);
+    EXPECT_FLOAT_EQ(controller->normalizedTime(2), 0.5f);
+    EXPECT_FLOAT_EQ(controller->normalizedTime(0), 0) << "layers without the state are untouched";
+}
+
 TEST(DirectionalBlend, WeightsFollowTheInputBetweenNeighbouringMotions) {
     // Idle in the centre, walk forward / back / left / right around it.
     const std::vector<Vec2> at = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}};
