@@ -7,7 +7,11 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
+#include "platform/assets/Resources.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -176,6 +180,50 @@ TEST_F(GlRenderTest, ParticlesShowAsBillboards) {
     ps.emit(1);
     const Image img = shot("particle");
     EXPECT_TRUE(near(img.at(100, 150), {1, 1, 0, 1}));
+}
+
+TEST_F(GlRenderTest, TextureOffsetScrollsTheMainTexture) {
+    // A two-texel texture, red then green, in a resource root of its own.
+    const auto root = std::filesystem::path(VANTOREL_BINARY_DIR) / "render_test_root";
+    std::filesystem::create_directories(root / "Textures");
+    const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(
+        stbi_write_png((root / "Textures/TwoTone.png").string().c_str(), 2, 1, 4, texels, 8));
+    world_.addService(std::make_shared<Resources>(world_)).addRoot(root);
+
+    Material m(ShaderKind::Unlit);
+    m.setTexture("Textures/TwoTone.png");
+    addShape("Screen", PrimitiveType::Quad, m, {0, 0, 0}).transform().setLocalScale({4, 4, 1});
+    world_.step(1);
+    const Vec3 left = camera_->worldToScreenPoint({-1, 0, 0});  // u = 0.25
+    EXPECT_TRUE(near(shot("texture").at(int(left.x), int(left.y)), {1, 0, 0, 1}));
+    m.setTextureOffset(Material::kMainTexture, {0.5f, 0});
+    EXPECT_TRUE(near(shot("texture_scrolled").at(int(left.x), int(left.y)), {0, 1, 0, 1}));
+}
+
+TEST_F(GlRenderTest, ACubeCastsASoftShadowOnTheGroundWhenShadowsAreOn) {
+    Material ground(ShaderKind::Lit), box(ShaderKind::Lit);
+    ground.setColor({0.6f, 0.6f, 0.6f, 1});  // no channel saturates when lit
+    addShape("Ground", PrimitiveType::Plane, ground, {0, 0, 0});
+    addShape("Box", PrimitiveType::Cube, box, {0, 0.5f, 0});
+    // Seen from nearly above; the light falls at 40 degrees towards +z, so the shadow reaches
+    // about 1.2 past the box's far side.
+    camera_->transform().setPosition({0, 10, -2});
+    camera_->transform().setEulerAngles({80, 0, 0});
+    light_->transform().setEulerAngles({40, 0, 0});
+    world_.step(1);
+    const Vec3 shaded = camera_->worldToScreenPoint({0, 0, 1.0f});
+    const Vec3 open = camera_->worldToScreenPoint({0, 0, -2.5f});
+    for (ShadowMode mode : {ShadowMode::Soft, ShadowMode::Hard, ShadowMode::None}) {
+        light_->setShadows(mode);
+        const Image img = shot(mode == ShadowMode::None ? "no_shadow" : "shadow");
+        const float dark = img.at(int(shaded.x), int(shaded.y)).r;
+        const float lit = img.at(int(open.x), int(open.y)).r;
+        if (mode == ShadowMode::None)
+            EXPECT_NEAR(dark, lit, 0.02f);
+        else
+            EXPECT_LT(dark, lit - 0.15f) << "shadow mode " << int(mode);
+    }
 }
 
 }  // namespace
