@@ -216,12 +216,10 @@ void NavSystem::setSettings(const NavSettings& s) {
 }
 
 void NavSystem::applySettings(const Json& j, LoadContext& ctx) {
-    ctx.push("navigation");
     NavSettings s = impl_->settings;
     readRecordFields(NavSettings::fields(), &s, j, ctx);
     s.check(ctx);
     impl_->settings = s;
-    ctx.pop();
 }
 
 bool NavSystem::rebuild(World& world) {

@@ -31,7 +31,8 @@ class NavSystem final : public Subsystem {
     const NavSettings& settings() const;
     // Takes effect at the next build.
     void setSettings(const NavSettings& s);
-    // The "navigation" object of Settings/Physics.json: the fields of NavSettings.
+    // The "navigation" object of Settings/Physics.json: the fields of NavSettings. Problems are
+    // reported at `ctx`'s current path, which the caller points at that object.
     void applySettings(const Json& j, LoadContext& ctx);
 
     // Builds the navmesh from the static colliders now; false when nothing walkable came out.

@@ -3,6 +3,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConeTwistJoint.h"
+#include "platform/physics/ContactLogger.h"
 #include "platform/physics/PointJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -18,6 +19,7 @@ void registerPhysicsTypes() {
     TypeRegistry::add<Joint>();
     TypeRegistry::add<PointJoint>();
     TypeRegistry::add<ConeTwistJoint>();
+    TypeRegistry::add<ContactLogger>();
 }
 
 }  // namespace platform
