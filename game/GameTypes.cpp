@@ -7,6 +7,7 @@
 #include "game/flow/ExitGenerator.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/KillCountText.h"
+#include "game/flow/LevelBlocks.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelEndScreenBase.h"
 #include "game/flow/LevelManager.h"
@@ -30,6 +31,7 @@ namespace Vantorel {
 void registerGameTypes() {
     using platform::TypeRegistry;
     TypeRegistry::add<LevelData>();
+    TypeRegistry::add<LevelBlocks>();
     TypeRegistry::add<GameManager>();
     TypeRegistry::add<LevelManager>();
     TypeRegistry::add<Exit>();

@@ -2,6 +2,8 @@
 
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 
@@ -12,6 +14,8 @@ void registerEngineTypes() {
     render::registerRenderTypes();
     ui::registerUiTypes();
     anim::registerAnimTypes();
+    registerPhysicsTypes();
+    registerNavTypes();
 }
 
 }  // namespace platform

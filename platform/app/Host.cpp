@@ -14,10 +14,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSubsystem.h"
 #include "platform/ui/UiSystem.h"
@@ -88,7 +92,11 @@ bool Host::setUp() {
         Layers::load(*layers, ctx);
     }
     w.addService(std::shared_ptr<SettingsStore>(SettingsStore::openFile(options_.dataDir / "settings.db")));
+    services::Analytics::of(w).setBackend(
+        std::make_unique<services::FileAnalytics>(options_.dataDir / services::FileAnalytics::kFileName));
+    services::Haptics::of(w).setBackend(services::makeDeviceHaptics());
     addSubsystems();
+    applyPhysicsSettings();
     if (!renderer_) return false;
     Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, {}};
     if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
@@ -100,12 +108,14 @@ bool Host::setUp() {
 }
 
 // The frame's order of subsystems: input, scene loads and the interface's pointer events first;
-// tweens, animation; the interface's draw list, then the renderer.
+// physics steps and the navmesh; tweens, animation; the interface's draw list, then the renderer.
 void Host::addSubsystems() {
     World& w = *world_;
     input_ = &w.addSubsystem(std::make_unique<Input>());
     w.addSubsystem(std::make_unique<SceneManager>(w, *w.service<Resources>()));
     auto& ui = w.addSubsystem(std::make_unique<ui::UiSystem>());
+    w.addSubsystem(std::make_unique<PhysicsWorld>());
+    w.addSubsystem(std::make_unique<NavSystem>());
     w.addSubsystem(std::make_unique<tween::TweenSubsystem>());
     w.addSubsystem(std::make_unique<anim::AnimationSystem>());
     std::unique_ptr<render::Renderer> renderer = window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer();
@@ -118,6 +128,20 @@ void Host::addSubsystems() {
     w.addService(textures);
     ui.setTextureHost(textures.get());
     renderer_->setUiSource([&ui] { return &ui.drawList(); });
+}
+
+// Gravity, the layers that meet and the navmesh's agent size, from Settings/Physics.
+void Host::applyPhysicsSettings() {
+    World& w = *world_;
+    auto j = w.service<Resources>()->readJson("Settings/Physics");
+    if (!j) return;
+    LoadContext ctx("Settings/Physics");
+    w.service<PhysicsWorld>()->applySettings(*j, ctx);
+    if (auto nav = j->find("navigation"); nav != j->end()) {
+        ctx.push("navigation");
+        w.service<NavSystem>()->applySettings(*nav, ctx);
+        ctx.pop();
+    }
 }
 
 bool Host::done() const {

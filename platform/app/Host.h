@@ -35,6 +35,7 @@ public:
 private:
     bool setUp();
     void addSubsystems();
+    void applyPhysicsSettings();
     void runFrame();
     float frameDelta();
     int runScript();
