@@ -61,9 +61,10 @@ bool overlaps(const ColliderProxy& a, const btTransform& ta, const ColliderProxy
     btGjkEpaSolver2::sResults r;
     const auto* sa = static_cast<const btConvexShape*>(a.btShape.get());
     const auto* sb = static_cast<const btConvexShape*>(b.btShape.get());
-    // Distance() answers false when the shapes already overlap.
+    // Distance() answers false when the shapes already overlap, and measures between the shapes
+    // less their margins (all of a capsule's radius is margin).
     return !btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r) ||
-           r.distance <= 0;
+           r.distance <= sa->getMargin() + sb->getMargin();
 }
 
 }  // namespace
