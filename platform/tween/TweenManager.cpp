@@ -239,7 +239,7 @@ void TweenManager::setFrom(TweenId id, const Vec4& from, bool applyNow) {
     s->start = from;
     s->fromSet = true;
     Object* target = nullptr;
-    if (applyNow && s->set && resolveTargets(id.index, target)) s->set(target, from);
+    if (applyNow && s->set && resolveTargets(*s, target)) s->set(target, from);
 }
 
 void TweenManager::setCurve(TweenId id, const Curve& curve) {
@@ -362,9 +362,9 @@ void TweenManager::update(float scaledDelta, float realDelta) {
     const size_t count = active_.size();
     for (size_t k = 0; k < count; ++k) {
         const uint32_t i = active_[k];
-        const Slot& s = slotAt(i);
+        Slot& s = slotAt(i);
         if (s.phase != Phase::Alive || s.inSequence || s.paused) continue;
-        step(i, (s.unscaled ? realDelta : scaledDelta) * s.timeScale * globalTimeScale_);
+        step(s, i, (s.unscaled ? realDelta : scaledDelta) * s.timeScale * globalTimeScale_);
     }
     if (!listChanged_) return;
     listChanged_ = false;
@@ -379,12 +379,11 @@ void TweenManager::update(float scaledDelta, float realDelta) {
     active_.resize(kept);
 }
 
-void TweenManager::step(uint32_t i, float delta) {
-    Slot& s = slotAt(i);
+void TweenManager::step(Slot& s, uint32_t i, float delta) {
     if (!s.delayDone) {
         // While waiting, nothing else notices a target that went.
         Object* target = nullptr;
-        if (!resolveTargets(i, target)) {
+        if (!resolveTargets(s, target)) {
             finish(i, Phase::Killed, false);
             return;
         }
@@ -396,11 +395,10 @@ void TweenManager::step(uint32_t i, float delta) {
         delta = s.elapsedDelay - s.delay;
         s.delayDone = true;
     }
-    if (moveTo(i, s.position + double(delta)) && s.complete) finish(i, Phase::Done, true);
+    if (moveTo(s, i, s.position + double(delta)) && s.complete) finish(i, Phase::Done, true);
 }
 
-bool TweenManager::resolveTargets(uint32_t i, Object*& target) {
-    const Slot& s = slotAt(i);
+bool TweenManager::resolveTargets(const Slot& s, Object*& target) {
     target = nullptr;
     if (s.target) {
         target = Object::find(s.target);
@@ -410,14 +408,17 @@ bool TweenManager::resolveTargets(uint32_t i, Object*& target) {
 }
 
 bool TweenManager::moveTo(uint32_t i, double position) {
-    return slotAt(i).kind == Kind::Sequence ? moveSequence(i, position) : moveLeaf(i, position);
+    return moveTo(slotAt(i), i, position);
+}
+
+bool TweenManager::moveTo(Slot& s, uint32_t i, double position) {
+    return s.kind == Kind::Sequence ? moveSequence(s, i, position) : moveLeaf(s, i, position);
 }
 
 // Resolves the targets and, on the first move, starts the tween up (it reads its start value
 // then); false when it went away.
-bool TweenManager::begin(uint32_t i, Object*& target) {
-    Slot& s = slotAt(i);
-    if (!resolveTargets(i, target)) {
+bool TweenManager::begin(Slot& s, uint32_t i, Object*& target) {
+    if (!resolveTargets(s, target)) {
         // Nothing runs against a destroyed target, not even a callback.
         finish(i, Phase::Killed, false);
         return false;
@@ -425,46 +426,44 @@ bool TweenManager::begin(uint32_t i, Object*& target) {
     if (s.started) return true;
     s.started = true;
     startUp(i, target);
-    if (!fire(i, Hook::Start)) return false;
-    if (resolveTargets(i, target)) return true;
+    if (!fire(s, i, Hook::Start)) return false;
+    if (resolveTargets(s, target)) return true;
     finish(i, Phase::Killed, false);
     return false;
 }
 
 // Notes whether the end is reached; on-complete fires once on the way there.
-bool TweenManager::settle(uint32_t i, bool complete) {
-    Slot& s = slotAt(i);
+bool TweenManager::settle(Slot& s, uint32_t i, bool complete) {
     const bool was = s.complete;
     s.complete = complete;
-    return !(complete && !was) || fire(i, Hook::Complete);
+    return !(complete && !was) || fire(s, i, Hook::Complete);
 }
 
-bool TweenManager::moveLeaf(uint32_t i, double to) {
-    Slot& s = slotAt(i);
+// Flattened: the helpers are small and this runs for every tween every frame.
+[[gnu::flatten]] bool TweenManager::moveLeaf(Slot& s, uint32_t i, double to) {
     Object* target = nullptr;
-    if (!begin(i, target)) return false;
+    if (!begin(s, i, target)) return false;
     const LoopPoint p = locate(s, to);
     const int previous = s.completedLoops;
     s.completedLoops = p.finished;
     s.position = p.position;
     const float d = s.duration;
-    const float e = ease(i, backwardLeg(s, p.leg) ? d - p.time : p.time, d);
-    apply(i, target, e, s.loopKind == LoopKind::Incremental ? p.leg : 0);
-    if (!fire(i, Hook::Update)) return false;
+    const float e = ease(s, i, backwardLeg(s, p.leg) ? d - p.time : p.time, d);
+    apply(s, i, target, e, s.loopKind == LoopKind::Incremental ? p.leg : 0);
+    if (!fire(s, i, Hook::Update)) return false;
     for (int k = previous; k < p.finished; ++k)
-        if (!fire(i, Hook::Loop)) return false;
-    return settle(i, p.complete);
+        if (!fire(s, i, Hook::Loop)) return false;
+    return settle(s, i, p.complete);
 }
 
-bool TweenManager::moveSequence(uint32_t i, double to) {
-    Slot& s = slotAt(i);
+bool TweenManager::moveSequence(Slot& s, uint32_t i, double to) {
     Cold& c = coldAt(i);
     Object* target = nullptr;
-    if (!begin(i, target)) return false;
+    if (!begin(s, i, target)) return false;
     const float d = s.duration;
     // The sequence's own ease turns its time into the playhead of its children.
     auto playheadAt = [&](int leg, float time) {
-        return d <= 0 ? 0.0f : d * ease(i, backwardLeg(s, leg) ? d - time : time, d);
+        return d <= 0 ? 0.0f : d * ease(s, i, backwardLeg(s, leg) ? d - time : time, d);
     };
     const LoopPoint p = locate(s, to);
     for (int k = s.completedLoops; k < p.finished; ++k) {
@@ -472,7 +471,7 @@ bool TweenManager::moveSequence(uint32_t i, double to) {
         playChildren(i, c.playhead, end);
         c.playhead = end;
         s.completedLoops = k + 1;
-        if (s.phase != Phase::Alive || !fire(i, Hook::Loop)) return false;
+        if (s.phase != Phase::Alive || !fire(s, i, Hook::Loop)) return false;
         if (k + 1 == p.finished && p.complete) break;
         if (!backwardLeg(s, k + 1)) {
             if (s.loopKind != LoopKind::Yoyo) rewindChildren(i);
@@ -488,8 +487,8 @@ bool TweenManager::moveSequence(uint32_t i, double to) {
         c.playhead = head;
     }
     s.position = p.position;
-    if (s.phase != Phase::Alive || !fire(i, Hook::Update)) return false;
-    return settle(i, p.complete);
+    if (s.phase != Phase::Alive || !fire(s, i, Hook::Update)) return false;
+    return settle(s, i, p.complete);
 }
 
 void TweenManager::playChildren(uint32_t i, float from, float to) {
@@ -617,16 +616,14 @@ Vec3 TweenManager::jumpPoint(uint32_t i, float eased) {
     return v;
 }
 
-float TweenManager::ease(uint32_t i, float time, float duration) {
-    const Slot& s = slotAt(i);
+float TweenManager::ease(const Slot& s, uint32_t i, float time, float duration) {
     if (s.ease != Ease::Curve || duration <= 0)
         return evaluateEase(s.ease, time, duration, s.overshoot, s.period);
     const std::vector<Keyframe>& keys = curves_[size_t(coldAt(i).curve)];
     return evaluateKeys(keys, time / duration * keys.back().time);
 }
 
-void TweenManager::apply(uint32_t i, Object* target, float eased, int leg) {
-    Slot& s = slotAt(i);
+void TweenManager::apply(Slot& s, uint32_t i, Object* target, float eased, int leg) {
     if (!s.set) return;
     Vec4 v;
     switch (s.kind) {
@@ -646,8 +643,7 @@ void TweenManager::apply(uint32_t i, Object* target, float eased, int leg) {
 
 // ---- Callbacks and ends ----
 
-bool TweenManager::fire(uint32_t i, Hook hook) {
-    const Slot& s = slotAt(i);
+bool TweenManager::fire(const Slot& s, uint32_t i, Hook hook) {
     if (s.hooks & bit(hook)) runGuarded(coldAt(i).hooks[size_t(hook)]);
     return s.phase == Phase::Alive;
 }

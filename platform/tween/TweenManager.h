@@ -161,24 +161,25 @@ class TweenManager {
     uint32_t createLeaf(detail::Kind kind, const Object* target, const Vec4& end, float duration,
                         Getter get, Setter set);
     void release(uint32_t i);
-    void step(uint32_t i, float delta);
+    void step(detail::Slot& s, uint32_t i, float delta);
     // Moves a tween or sequence to `position` (over all loops); returns false when it went away.
     bool moveTo(uint32_t i, double position);
-    bool begin(uint32_t i, Object*& target);
-    bool settle(uint32_t i, bool complete);
-    bool moveLeaf(uint32_t i, double position);
-    bool moveSequence(uint32_t i, double position);
+    bool moveTo(detail::Slot& s, uint32_t i, double position);
+    bool begin(detail::Slot& s, uint32_t i, Object*& target);
+    bool settle(detail::Slot& s, uint32_t i, bool complete);
+    bool moveLeaf(detail::Slot& s, uint32_t i, double position);
+    bool moveSequence(detail::Slot& s, uint32_t i, double position);
     void playChildren(uint32_t i, float from, float to);
     void rewindChildren(uint32_t i);
-    bool resolveTargets(uint32_t i, Object*& target);
+    bool resolveTargets(const detail::Slot& s, Object*& target);
     void startUp(uint32_t i, Object* target);
     void startPath(uint32_t i, const Vec3& current);
-    void apply(uint32_t i, Object* target, float eased, int leg);
+    void apply(detail::Slot& s, uint32_t i, Object* target, float eased, int leg);
     Vec3 pathPoint(uint32_t i, float fraction);
     Vec3 jumpPoint(uint32_t i, float eased);
-    float ease(uint32_t i, float time, float duration);
+    float ease(const detail::Slot& s, uint32_t i, float time, float duration);
     // Runs a callback; false when it killed its own tween.
-    bool fire(uint32_t i, detail::Hook hook);
+    bool fire(const detail::Slot& s, uint32_t i, detail::Hook hook);
     void finish(uint32_t i, detail::Phase phase, bool runKillHook);
     template <class Match>
     int killMatching(bool complete, Match match);
