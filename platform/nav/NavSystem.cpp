@@ -107,6 +107,13 @@ void NavSystem::Impl::followMovedObject(AgentProxy& a) {
     if (a.hasPath) a.pending = true;
 }
 
+void NavSystem::Impl::refuseWithoutMesh(AgentProxy& a) {
+    if (!a.pending) return;
+    a.pending = false;
+    logf("{}: no path to ({}, {}, {}): there is no navmesh (no walkable static colliders)",
+         a.agent->displayName(), a.target.x, a.target.y, a.target.z);
+}
+
 void NavSystem::Impl::computePath(AgentProxy& a) {
     if (!a.pending || !mesh.ready()) return;
     a.pending = false;
@@ -236,7 +243,10 @@ void NavSystem::beginFrame(World& world) {
         m.seenStaticVersion = physics->staticGeometryVersion();
         if (NavGeometry::digest(*physics, m.settings) != m.builtDigest) m.rebuild(world);
     }
-    if (!m.crowd) return;
+    if (!m.crowd) {
+        for (auto& a : m.agents) m.refuseWithoutMesh(*a);
+        return;
+    }
     const float dt = world.time().frameDeltaTime;
     for (auto& a : m.agents) {
         m.enterCrowd(*a);

@@ -46,6 +46,7 @@ struct NavSystem::Impl {
     void leaveCrowd(nav::AgentProxy& a);
     void followMovedObject(nav::AgentProxy& a);
     void computePath(nav::AgentProxy& a);
+    void refuseWithoutMesh(nav::AgentProxy& a);
     void steer(nav::AgentProxy& a);
     void place(nav::AgentProxy& a, float dt);
 

@@ -212,6 +212,20 @@ TEST_F(Nav, AgentsCrossingPathsKeepApart) {
     EXPECT_LT(b.remainingDistance(), 0.5f);
 }
 
+TEST_F(Nav, WithoutAMeshARequestEndsAtOnceWithoutAPath) {
+    world.destroy(*level);
+    world.step(2);  // gone at the end of the first frame, the mesh with it at the next
+    ASSERT_FALSE(nav.mesh().ready());
+    NavAgent& a = agentAt({0, 0, 0});
+    LogCapture logs;
+    EXPECT_TRUE(a.setDestination({5, 0, 5}));
+    world.step(1);
+    EXPECT_FALSE(a.pathPending());
+    EXPECT_FALSE(a.hasPath());
+    EXPECT_EQ(a.remainingDistance(), 0);
+    EXPECT_TRUE(logs.contains("no navmesh"));
+}
+
 TEST_F(Nav, BadSettingsAreLoggedAndReplaced) {
     LogCapture logs;
     LoadContext ctx("Settings/Physics.json");
