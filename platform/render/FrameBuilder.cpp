@@ -46,7 +46,7 @@ void Frame::clear() {
     effects.clear();
     particles.clear();
     trailVertices.clear();
-    ui = nullptr;
+    ui = overlay = nullptr;
 }
 
 void FrameBuilder::begin(World& world, Frame& frame, IVec2 output) {

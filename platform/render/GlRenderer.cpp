@@ -231,7 +231,8 @@ void GlRenderer::execute(const Frame& frame) {
             blitThrough(*pass.blit);
     }
     compose();
-    if (frame.ui) drawUi(*frame.ui);
+    for (const UiDrawList* list : {frame.ui, frame.overlay})
+        if (list) drawUi(*list);
     // Show the output image in the window.
     const IVec2 size = outputSize();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.framebuffer());

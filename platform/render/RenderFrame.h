@@ -83,6 +83,7 @@ struct Frame {
     std::vector<ParticleVertex> particles;
     std::vector<TrailVertex> trailVertices;
     const UiDrawList* ui = nullptr;
+    const UiDrawList* overlay = nullptr;
 
     void clear();
 };

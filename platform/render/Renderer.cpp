@@ -34,6 +34,7 @@ void Renderer::render(World& world) {
         if (camera) builder_->addCamera(frame_, *camera, stats_);
     building_ = false;
     frame_.ui = uiSource_ ? uiSource_() : nullptr;
+    frame_.overlay = overlaySource_ ? overlaySource_() : nullptr;
     countStats();
     execute(frame_);
 }

@@ -38,6 +38,10 @@ class Renderer : public Subsystem {
 
     // Where the interface's triangles come from; asked once per frame after the cameras drew.
     void setUiSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }
+    // Drawn over the interface: the developer panel.
+    void setOverlaySource(std::function<const UiDrawList*()> source) {
+        overlaySource_ = std::move(source);
+    }
 
     // Draws a camera outside its regular turn (see Camera::render).
     void renderCamera(Camera& camera);
@@ -61,6 +65,7 @@ class Renderer : public Subsystem {
     std::unique_ptr<FrameBuilder> builder_;
     std::vector<Ref<Camera>> onDemand_;
     std::function<const UiDrawList*()> uiSource_;
+    std::function<const UiDrawList*()> overlaySource_;
     bool building_ = false;
 };
 

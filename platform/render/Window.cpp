@@ -15,7 +15,6 @@ namespace platform::render {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
-    bool devPanelToggle = false;
     int swapInterval = -1;  // as last set
     bool screenSaverOff = false;
     uint64_t nextFrame = 0;  // performance-counter tick the next frame may start at
@@ -94,15 +93,9 @@ bool Window::pollEvents(Input* input) {
         if (e.type == SDL_QUIT ||
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             open = false;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat)
-            impl_->devPanelToggle = true;
         if (feed) feed->handle(e);
     }
     return open;
-}
-
-bool Window::takeDevPanelToggle() {
-    return std::exchange(impl_->devPanelToggle, false);
 }
 
 void Window::present(const Screen& screen) {

@@ -42,8 +42,6 @@ class Window {
 
     // Feeds SDL's pending events to `input` (may be null); false once closing was asked for.
     bool pollEvents(Input* input);
-    // True once after F1 was pressed (the developer panel's switch).
-    bool takeDevPanelToggle();
 
     // Shows the drawn frame, then waits as the screen's frame-rate target asks.
     void present(const Screen& screen);

@@ -14,7 +14,9 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DevPanel.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -224,6 +226,17 @@ TEST_F(GlRenderTest, ACubeCastsASoftShadowOnTheGroundWhenShadowsAreOn) {
         else
             EXPECT_LT(dark, lit - 0.15f) << "shadow mode " << int(mode);
     }
+}
+
+TEST_F(GlRenderTest, DeveloperPanelDrawsOverTheFrame) {
+    auto& input = world_.addSubsystem(std::make_unique<Input>());
+    auto& panel = world_.addSubsystem(std::make_unique<DevPanel>());
+    panel.onDraw.subscribe([&] { panel.button({10, 150, 50, 30}, "Gray"); });
+    input.queueKey(Key::F1, true);
+    world_.step(3);
+    const Image img = shot("dev_panel");
+    EXPECT_FALSE(near(img.at(35, 165), {0, 0, 0.5f, 1})) << "the button covers the background";
+    EXPECT_FALSE(near(img.at(20, 20), {0, 0, 0.5f, 1})) << "the panel's window";
 }
 
 }  // namespace
