@@ -1,20 +1,10 @@
 // Engine core costs: callback dispatch, waiting routines, prefab copies, and allocation per
 // frame in steady state.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// GCC 12 at -O2 sees the counting operator new through inlining and warns about malloc/free
-// pairs and about std::string copies in static initialisation: both false positives.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wrestrict"
-
+#include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "platform/core/World.h"
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 class Ticker : public platform::Component {
 public:
@@ -31,13 +21,7 @@ void BM_FrameCallbacks10k(benchmark::State& state) {
     platform::World world;
     for (int i = 0; i < 10000; ++i) world.createObject("T").addComponent<Ticker>();
     world.step(2);
-    const long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        world.frame(1.0f / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    bench::countAllocations(state, [&] { world.frame(1.0f / 60); }, "allocs_per_frame");
 }
 BENCHMARK(BM_FrameCallbacks10k)->Unit(benchmark::kMillisecond);
 
@@ -46,13 +30,7 @@ void BM_WaitingRoutines10k(benchmark::State& state) {
     auto& owner = world.createObject("Owner").addComponent<Ticker>();
     for (int i = 0; i < 10000; ++i) owner.startRoutine(waitForever(1000.0f + float(i)));
     world.step(2);
-    const long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        world.frame(1.0f / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    bench::countAllocations(state, [&] { world.frame(1.0f / 60); }, "allocs_per_frame");
 }
 BENCHMARK(BM_WaitingRoutines10k)->Unit(benchmark::kMillisecond);
 
@@ -64,13 +42,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         t.startRoutine(waitForever(1000.0f));
     }
     world.step(3);
-    const long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        world.frame(1.0f / 60);
-        ++frames;
-    }
-    state.counters["value"] = double(g_allocations.load() - before) / double(frames);
+    bench::countAllocations(state, [&] { world.frame(1.0f / 60); });
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMillisecond);
 
@@ -97,13 +69,5 @@ const bool budgets = bench::budget("BM_FrameCallbacks10k", {"core_frame_callback
                      bench::budget("BM_SteadyFrameAllocations", {"core_steady_frame_allocations", "allocs", 0, true});
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 VANTOREL_BENCH_MAIN()

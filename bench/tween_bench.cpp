@@ -1,16 +1,10 @@
 // Tween costs: a frame of many running tweens and sequences, and starting and finishing tweens
 // in steady state without touching the heap.
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-// GCC 12 at -O2 sees the counting operator new through inlining and warns about malloc/free
-// pairs: a false positive.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+#include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/TweenManager.h"
@@ -18,8 +12,6 @@
 namespace {
 
 namespace tw = platform::tween;
-
-std::atomic<long> g_allocations{0};
 
 // A slider-like target: what the game tweens most (bars, alphas, fills).
 class Bar : public platform::Object {
@@ -99,14 +91,8 @@ void BM_StartFinishAllocations(benchmark::State& state) {
     };
     cycle();
     cycle();
-    const long before = g_allocations.load();
-    long cycles = 0;
-    for (auto _ : state) {
-        cycle();
-        ++cycles;
-    }
+    bench::countAllocations(state, cycle);
     benchmark::DoNotOptimize(done);
-    state.counters["value"] = double(g_allocations.load() - before) / double(cycles);
 }
 BENCHMARK(BM_StartFinishAllocations)->Unit(benchmark::kMillisecond);
 
@@ -116,17 +102,5 @@ const bool budgets =
                   {"tween_start_finish_allocations", "allocs", 0, true});
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 VANTOREL_BENCH_MAIN()
