@@ -61,18 +61,19 @@ struct Outliner {
 void PhysicsWorld::debugLines(std::vector<DebugLine>& out) const {
     for (const auto& p : impl_->colliders) {
         const Collider& c = *p->collider;
-        Outliner o{c.worldCenter(), c.worldRotation(), p->trigger ? kTrigger : kSolid, out};
-        switch (p->shape.kind) {
+        Outliner o{c.worldCenter(), c.worldRotation(), c.isTrigger() ? kTrigger : kSolid, out};
+        const ColliderShape shape = c.worldShape();
+        switch (shape.kind) {
             case ColliderShape::Kind::Box:
-                o.box(p->shape.halfExtents);
+                o.box(shape.halfExtents);
                 break;
             case ColliderShape::Kind::Sphere:
-                o.circle(Vec3{0}, {1, 0, 0}, {0, 1, 0}, p->shape.radius);
-                o.circle(Vec3{0}, {0, 1, 0}, {0, 0, 1}, p->shape.radius);
-                o.circle(Vec3{0}, {0, 0, 1}, {1, 0, 0}, p->shape.radius);
+                o.circle(Vec3{0}, {1, 0, 0}, {0, 1, 0}, shape.radius);
+                o.circle(Vec3{0}, {0, 1, 0}, {0, 0, 1}, shape.radius);
+                o.circle(Vec3{0}, {0, 0, 1}, {1, 0, 0}, shape.radius);
                 break;
             case ColliderShape::Kind::Capsule:
-                o.capsule(p->shape);
+                o.capsule(shape);
                 break;
         }
     }

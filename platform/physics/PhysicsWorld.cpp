@@ -246,7 +246,10 @@ void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     b.rigid = std::make_unique<btRigidBody>(info);
     b.rigid->setUserPointer(&b);
     b.rigid->setUserIndex(physics::kBodyObject);
+    // Bullet starts a body's interpolated placement at the origin, and a kinematic body keeps it
+    // until it moves; constraints read it, so it starts where the body is.
     b.rigid->setWorldTransform(physics::pose(rb.transform().position(), rb.transform().rotation()));
+    b.rigid->setInterpolationWorldTransform(b.rigid->getWorldTransform());
     b.rigid->setLinearVelocity(toBt(rb.velocity_));
     b.rigid->setAngularVelocity(toBt(rb.angularVelocity_));
     b.seenVersion = rb.transform().version();

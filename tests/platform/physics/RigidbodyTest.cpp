@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
+#include "platform/physics/ConeTwistJoint.h"
 #include "platform/physics/PointJoint.h"
 
 namespace physics_test {
@@ -190,6 +191,45 @@ TEST_F(PhysicsFixture, PointJointHoldsABodyAtItsAnchorUnderGravity) {
     joint.setEnabled(false);
     steps(50);
     EXPECT_GT(glm::length(bob.transform().position()), 2);  // free again, it falls away
+}
+
+TEST_F(PhysicsFixture, ConeTwistJointKeepsALimbAttachedAndWithinItsSwing) {
+    physics.setGravity({0, -10, 0});
+    GameObject& torso = box("Torso", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, false, Body::Kinematic);
+    GameObject& limb = box("Limb", {0, -0.5f, 0}, {0.2f, 1, 0.2f}, false, Body::Dynamic);
+    auto& joint = limb.addComponent<ConeTwistJoint>();
+    joint.connectedBody = torso.getComponent<Rigidbody>();
+    joint.anchor = {0, 0.5f, 0};  // the limb's top, at the world origin
+    joint.axis = {0, 1, 0};
+    joint.swingLimit1 = joint.swingLimit2 = 30;
+    steps(1);
+    limb.getComponent<Rigidbody>()->setVelocity({3, 0, 0});
+    float widest = 0;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        EXPECT_LT(glm::length(limb.transform().transformPoint({0, 0.5f, 0})), 0.05f);
+        widest = std::max(widest, angle(limb.transform().up(), {0, 1, 0}));
+    }
+    EXPECT_GT(widest, 20.0f);  // the push did swing it
+    EXPECT_LT(widest, 36.0f);  // but no further than the limit allows
+}
+
+TEST_F(PhysicsFixture, DebugOutlinesFollowTheColliders) {
+    box("Solid", {0, 0, 0}, {2, 2, 2}, false);
+    box("Zone", {5, 0, 0}, {1, 1, 1}, true);
+    std::vector<DebugLine> lines;
+    physics.debugLines(lines);
+    ASSERT_EQ(lines.size(), 24u);  // twelve edges a box
+    auto within = [&](const DebugLine& l, float x0, float x1) {
+        return l.from.x >= x0 && l.from.x <= x1 && l.to.x >= x0 && l.to.x <= x1;
+    };
+    const auto solid =
+        std::count_if(lines.begin(), lines.end(), [&](auto& l) { return within(l, -1, 1); });
+    const auto zone =
+        std::count_if(lines.begin(), lines.end(), [&](auto& l) { return within(l, 4.5f, 5.5f); });
+    EXPECT_EQ(solid, 12);
+    EXPECT_EQ(zone, 12);
+    EXPECT_FALSE(lines.front().color == lines.back().color);  // triggers stand out
 }
 
 }  // namespace

@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OverlapCase{"SphereSphereApart", Shape::Sphere, Shape::Sphere, {1.05f, 0, 0}, 0, false},
         OverlapCase{"SphereSphereTouching", Shape::Sphere, Shape::Sphere, {0.95f, 0, 0}, 0, true},
-        OverlapCase{
-            "BoxSphereOffTheCorner", Shape::Box, Shape::Sphere, {0.9f, 0, 0.9f}, 0, false},
+        OverlapCase{"BoxSphereOffTheCorner", Shape::Box, Shape::Sphere, {0.9f, 0, 0.9f}, 0, false},
         OverlapCase{"BoxSphereOnTheFace", Shape::Box, Shape::Sphere, {0.95f, 0, 0.3f}, 0, true},
         OverlapCase{"SphereInsideBox", Shape::Sphere, Shape::Box, {0.1f, 0, 0}, 0, true},
         OverlapCase{"BoxBoxApart", Shape::Box, Shape::Box, {1.1f, 0, 0}, 0, false},
