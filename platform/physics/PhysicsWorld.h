@@ -7,7 +7,10 @@
 // entry / stay / exit and collision entry and delivers them to every component of the collider's
 // object and, when different, of its body's object. A pair reports when at least one collider
 // is a trigger (or, for collisions, neither is and one body is dynamic), at least one of the two
-// has a body and their layers meet (Layers::collide).
+// has a body and their layers meet (Layers::collide). A trigger pair reports entry in the step
+// its overlap starts, stay once in every later step it lasts and exit in the first step it no
+// longer does; a collision reports its entry only. Contacts of a collider that leaves the world
+// (switched off, destroyed) end without exit, and it enters anew when it returns.
 #include <functional>
 #include <memory>
 #include <optional>
