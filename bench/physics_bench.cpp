@@ -1,13 +1,6 @@
 // Physics costs: one fixed step with its contact reports for a busy level, and what that step
 // allocates once the level is in a steady state.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// GCC 12 at -O2 sees the counting operator new through inlining and warns about malloc/free
-// pairs: a false positive.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+#include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,7 +10,6 @@
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 long g_reports = 0;  // contact callbacks delivered, to show the step is busy
 
 using namespace platform;
@@ -101,13 +93,7 @@ void BM_PhysicsStepAllocations(benchmark::State& state) {
     long i = 0;
     // One more warm-up round so every buffer has met the busiest step of the cycle.
     for (; i < 120; ++i) level.step(i);
-    const long before = g_allocations.load();
-    long steps = 0;
-    for (auto _ : state) {
-        level.step(i++);
-        ++steps;
-    }
-    state.counters["value"] = double(g_allocations.load() - before) / double(steps);
+    bench::countAllocations(state, [&] { level.step(i++); });
 }
 BENCHMARK(BM_PhysicsStepAllocations)->Iterations(600);
 
@@ -117,17 +103,5 @@ const bool budgets =
                   {"physics_step_steady_allocations", "allocs", 0, true});
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 VANTOREL_BENCH_MAIN()
