@@ -5,7 +5,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "game/common/AnimatorExtensions.h"
+#include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Vantorel {
 
@@ -106,6 +111,43 @@ void Utils::ChangeTimeScale(float targetTimeScale, float duration, float delay) 
                           .setDelay(delay)
                           .setEase(platform::tween::Ease::Linear)
                           .setUnscaled(true);
+}
+
+}  // namespace Vantorel
+
+namespace Vantorel {
+
+// Turning off stops emission only: the objects stay active and live particles finish.
+void Utils::ToggleParticleSystem(const std::vector<platform::render::ParticleSystem*>& particlesArray, bool state) {
+    for (platform::render::ParticleSystem* p : particlesArray) {
+        if (!p) continue;
+        if (state) p->gameObject().setActive(true);
+        p->setEmissionEnabled(state);
+    }
+}
+
+void Utils::StartAnimationFromRandomFrame(platform::anim::AnimationController& animator, const std::string& clipName,
+                                          int layerIndex) {
+    AnimatorExtensions::StartAnimationFromRandomFrame(animator, clipName, layerIndex);
+}
+
+bool Utils::IsPointerOnUI() { return IsPointerOverUIElement(GetEventSystemRaycastResults()); }
+
+std::vector<platform::GameObject*> Utils::GetEventSystemRaycastResults() {
+    std::vector<platform::GameObject*> hits;
+    platform::World& world = platform::World::current();
+    auto* ui = platform::ui::UiSystem::current();
+    auto* input = world.service<platform::Input>();
+    if (!ui || !input) return hits;
+    for (platform::ui::Graphic* g : ui->raycast(world, input->pointerPosition())) hits.push_back(&g->gameObject());
+    return hits;
+}
+
+bool Utils::IsPointerOverUIElement(const std::vector<platform::GameObject*>& eventSystemRaysastResults) {
+    const int uiLayer = platform::Layers::nameToLayer("UI");
+    for (const platform::GameObject* o : eventSystemRaysastResults)
+        if (o && o->layer() == uiLayer) return true;
+    return false;
 }
 
 }  // namespace Vantorel

@@ -3,10 +3,13 @@
 // engine's global generator (and a seeded draw that leaves it untouched), strings, layers.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 
 namespace Vantorel {
@@ -25,6 +28,13 @@ public:
     static void ChangeLayerRecursively(platform::GameObject* obj, platform::LayerMask targetLayer);
     // Tweens the engine time scale (and the physics step with it) in real time.
     static void ChangeTimeScale(float targetTimeScale, float duration, float delay);
+    static void ToggleParticleSystem(const std::vector<platform::render::ParticleSystem*>& particlesArray, bool state);
+    static void StartAnimationFromRandomFrame(platform::anim::AnimationController& animator, const std::string& clipName,
+                                              int layerIndex);
+    // Whether the pointer is over an interface element on the layer named "UI".
+    static bool IsPointerOnUI();
+    static std::vector<platform::GameObject*> GetEventSystemRaycastResults();
+    static bool IsPointerOverUIElement(const std::vector<platform::GameObject*>& eventSystemRaysastResults);
 
 private:
     inline static platform::tween::Tween _timeScaleTween;
