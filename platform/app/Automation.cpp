@@ -137,7 +137,10 @@ Vec2 Automation::point(const Json& value) {
 }
 
 Json Automation::tap(const Json& cmd) {
-    const Vec2 p = cmd.contains("x") ? point(Json::array({cmd["x"], cmd["y"]})) : point(cmd.value("path", Json()));
+    Vec2 p;
+    if (cmd.contains("x")) p = point(Json::array({cmd["x"], cmd["y"]}));
+    else if (cmd.contains("id")) p = point(Json(target(cmd).path()));
+    else p = point(cmd.value("path", Json()));
     Input& in = inputOf(world_);
     in.queuePointer(p, true);
     frames(1);
