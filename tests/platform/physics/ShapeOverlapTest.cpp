@@ -103,5 +103,31 @@ TEST_F(PhysicsFixture, PartsOfOneBodyReportOneByOne) {
               onBody.events.end());
 }
 
+// The enemy's make-up: a body with its own solid collider and a sight volume on a child, off
+// centre. The volume follows the falling body and meets what the body meets.
+TEST_F(PhysicsFixture, TriggerBesideASolidFollowsItsBody) {
+    physics.setGravity({0, -10, 0});
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    box("Post", {3, 1, 0}, {0.5f, 2, 0.5f}, false);
+    GameObject& enemy = box("Enemy", {0, 3, 0}, {1, 1, 1}, false, Body::Dynamic);
+    GameObject& sight = world.createObject("Sight", &enemy.transform());
+    sight.transform().setLocalPosition({1, 0, 0});
+    auto& volume = sight.addComponent<SphereCollider>();
+    volume.setRadius(1.9f);
+    volume.setIsTrigger(true);
+    Recorder& r = recorder(sight);
+    steps(5);
+    EXPECT_TRUE(r.events.empty());  // the post's top is still below the volume
+    steps(60);
+    ASSERT_FALSE(r.events.empty());
+    EXPECT_EQ(r.events.front(), "enter Post");
+    EXPECT_EQ(volume.attachedRigidbody(), enemy.getComponent<Rigidbody>());
+    const Vec3 centre = volume.worldCenter();
+    EXPECT_NEAR(centre.x, 1, 0.05f);
+    EXPECT_NEAR(centre.y, 0.5f, 0.05f);  // resting with the body on the floor
+    const auto hits = physics.overlapSphere({1, 0.5f, 0}, 0.1f);
+    EXPECT_NE(std::find(hits.begin(), hits.end(), &volume), hits.end());
+}
+
 }  // namespace
 }  // namespace physics_test
