@@ -131,15 +131,19 @@ Vec2 Automation::point(const Json& value) {
     if (!value.is_string()) fail("a point is [x, y] or an object path");
     GameObject* o = world_.find(value.get<std::string>());
     if (!o) fail("no object at " + value.get<std::string>());
-    std::optional<Vec2> p = hooks_.screenPointOf ? hooks_.screenPointOf(*o) : std::nullopt;
-    if (!p) fail(o->path() + " has no point on the screen");
+    return pointOf(*o);
+}
+
+Vec2 Automation::pointOf(GameObject& o) {
+    std::optional<Vec2> p = hooks_.screenPointOf ? hooks_.screenPointOf(o) : std::nullopt;
+    if (!p) fail(o.path() + " has no point on the screen");
     return *p;
 }
 
 Json Automation::tap(const Json& cmd) {
     Vec2 p;
     if (cmd.contains("x")) p = point(Json::array({cmd["x"], cmd["y"]}));
-    else if (cmd.contains("id")) p = point(Json(target(cmd).path()));
+    else if (cmd.contains("id")) p = pointOf(target(cmd));
     else p = point(cmd.value("path", Json()));
     Input& in = inputOf(world_);
     in.queuePointer(p, true);

@@ -50,6 +50,7 @@ private:
 
     GameObject& target(const Json& cmd, const char* key = "path");
     Vec2 point(const Json& value);
+    Vec2 pointOf(GameObject& object);
     Json frameReply();
     void frames(int n);
 
