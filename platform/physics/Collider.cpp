@@ -26,7 +26,7 @@ void Collider::setCenter(Vec3 center) {
 }
 
 // The world notices the change at its next step or query and moves the collider between its
-// body's compound and a trigger object of its own.
+// body's shape and a trigger object of its own.
 void Collider::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
 }

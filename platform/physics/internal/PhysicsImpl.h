@@ -42,7 +42,6 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::JointProxy>> joints;
     uint64_t nextOrder = 1;
     uint64_t staticVersion = 1;
-    bool topologyDirty = false;
     bool bodyOrderDirty = false;
 
     physics::ContactTracker contacts;

@@ -41,8 +41,6 @@ struct ColliderProxy {
     uint64_t seenVersion = 0;
     const Transform* seenParent = nullptr;
     Vec3 seenScale{1};
-
-    bool isSolidPartOfBody() const { return body && !trigger; }
 };
 
 struct BodyProxy {
@@ -53,7 +51,6 @@ struct BodyProxy {
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderProxy*> members;  // solid and trigger colliders attached to it
     bool inWorld = false;
-    bool needsRebuild = true;
     // A body of one collider at its own origin uses that collider's shape as it is (no
     // compound); a lone trigger then makes the whole body a trigger, with no object of its own.
     ColliderProxy* direct = nullptr;
