@@ -226,6 +226,38 @@ TEST_F(Nav, WithoutAMeshARequestEndsAtOnceWithoutAPath) {
     EXPECT_TRUE(logs.contains("no navmesh"));
 }
 
+TEST_F(Nav, AgentTurnsTowardsItsMotionNoFasterThanItsAngularSpeed) {
+    NavAgent& a = agentAt({-8, 0, -8});  // facing +z
+    a.angularSpeed = 90;
+    world.step(1);
+    a.setDestination({8, 0, -8});  // along +x: a quarter turn
+    float previous = 0;
+    for (int i = 0; i < 70; ++i) {
+        world.step(1);
+        const float turned = angle(a.transform().forward(), {0, 0, 1});
+        EXPECT_LE(turned - previous, 90.0f / 60 + 0.01f);
+        previous = turned;
+    }
+    EXPECT_NEAR(angle(a.transform().forward(), {1, 0, 0}), 0, 2.0f);  // a quarter turn takes a second
+}
+
+TEST_F(Nav, DebugLinesShowTheMeshAndEachPathAhead) {
+    NavAgent& a = agentAt({-5, 0, 0});
+    world.step(1);
+    std::vector<DebugLine> meshOnly;
+    nav.debugLines(meshOnly);
+    EXPECT_GT(meshOnly.size(), 8u);
+    a.setDestination({5, 0, 0});
+    world.step(1);
+    std::vector<DebugLine> withPath;
+    nav.debugLines(withPath);
+    std::vector<Vec3> corners;
+    a.pathCorners(corners);
+    ASSERT_GE(corners.size(), 3u);  // around the wall
+    EXPECT_EQ(withPath.size(), meshOnly.size() + corners.size() - 1);
+    EXPECT_EQ(withPath.back().to, corners.back());
+}
+
 TEST_F(Nav, BadSettingsAreLoggedAndReplaced) {
     LogCapture logs;
     LoadContext ctx("Settings/Physics.json");
