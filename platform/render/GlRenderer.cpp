@@ -110,7 +110,8 @@ class GlRenderer final : public Renderer {
     void prepareTargets(const Frame& frame);
     void drawShadowMap(const Frame& frame);
     void drawCamera(const Frame& frame, const CameraPass& pass);
-    void drawBatches(const Frame& frame, const CameraPass& pass, uint32_t first, uint32_t count);
+    void drawBatches(const Frame& frame, uint32_t first, uint32_t count);
+    void drawInstanced(const DrawBatch& batch);
     void drawEffects(const Frame& frame, const CameraPass& pass);
     void blitThrough(const Material& material);
     void drawUi(const UiDrawList& ui);
@@ -260,14 +261,7 @@ void GlRenderer::drawShadowMap(const Frame& frame) {
     const CameraPass& first = frame.cameras.front();
     for (uint32_t i = 0; i < first.opaqueCount; ++i) {
         const DrawBatch& b = frame.batches[first.firstBatch + i];
-        if (!b.castShadows) continue;
-        GpuMesh& m = gpuMesh(*b.mesh);
-        glBindVertexArray(m.vao);
-        bindInstances(b.firstInstance);
-        const auto [start, count] = m.submeshes[b.submesh];
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(uintptr_t(start) * 4),
-                                GLsizei(b.instanceCount));
+        if (b.castShadows) drawInstanced(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
@@ -292,11 +286,11 @@ void GlRenderer::drawCamera(const Frame& frame, const CameraPass& pass) {
     bindMeshUniforms(frame, pass);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawBatches(frame, pass, pass.firstBatch, pass.opaqueCount);
+    drawBatches(frame, pass.firstBatch, pass.opaqueCount);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(frame, pass, pass.firstBatch + pass.opaqueCount, pass.transparentCount);
+    drawBatches(frame, pass.firstBatch + pass.opaqueCount, pass.transparentCount);
     drawEffects(frame, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -364,19 +358,22 @@ void GlRenderer::bindInstances(uint32_t first) {
     }
 }
 
-void GlRenderer::drawBatches(const Frame& frame, const CameraPass&, uint32_t first,
-                             uint32_t count) {
+void GlRenderer::drawInstanced(const DrawBatch& b) {
+    GpuMesh& m = gpuMesh(*b.mesh);
+    glBindVertexArray(m.vao);
+    bindInstances(b.firstInstance);
+    const auto [start, indexCount] = m.submeshes[b.submesh];
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(uintptr_t(start) * 4),
+                            GLsizei(b.instanceCount));
+}
+
+void GlRenderer::drawBatches(const Frame& frame, uint32_t first, uint32_t count) {
     const Material* current = nullptr;
     for (uint32_t i = first; i < first + count; ++i) {
         const DrawBatch& b = frame.batches[i];
         if (b.material != current) applyMaterial(*(current = b.material));
-        GpuMesh& m = gpuMesh(*b.mesh);
-        glBindVertexArray(m.vao);
-        bindInstances(b.firstInstance);
-        const auto [start, indexCount] = m.submeshes[b.submesh];
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(uintptr_t(start) * 4),
-                                GLsizei(b.instanceCount));
+        drawInstanced(b);
     }
 }
 
