@@ -238,7 +238,8 @@ TEST_F(Nav, AgentTurnsTowardsItsMotionNoFasterThanItsAngularSpeed) {
         EXPECT_LE(turned - previous, 90.0f / 60 + 0.01f);
         previous = turned;
     }
-    EXPECT_NEAR(angle(a.transform().forward(), {1, 0, 0}), 0, 2.0f);  // a quarter turn takes a second
+    EXPECT_NEAR(angle(a.transform().forward(), {1, 0, 0}), 0,
+                2.0f);  // a quarter turn takes a second
 }
 
 TEST_F(Nav, DebugLinesShowTheMeshAndEachPathAhead) {
