@@ -24,6 +24,8 @@ struct Window::Impl {
         if (window) SDL_DestroyWindow(window);
         if (screenSaverOff) SDL_EnableScreenSaver();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last SDL user shuts SDL down whole, which also frees what its D-Bus link holds.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 };
 

@@ -37,10 +37,17 @@ struct Image {
     }
 };
 
+// One window for the whole program, never closed: closing unloads the system's GL driver, whose
+// own allocations the leak checker then cannot name (and so cannot be told to ignore).
+Window* sharedWindow() {
+    static Window* window = Window::open({.width = 200, .height = 300, .hidden = true}).release();
+    return window;
+}
+
 class GlRenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window_ = Window::open({.width = 200, .height = 300, .hidden = true});
+        window_ = sharedWindow();
         if (!window_) GTEST_SKIP() << "no display";
         auto renderer = makeGlRenderer(*window_);
         if (!renderer) GTEST_SKIP() << "no usable OpenGL 3.3";
@@ -84,7 +91,7 @@ class GlRenderTest : public ::testing::Test {
                std::abs(a.b - b.b) < tolerance;
     }
 
-    std::unique_ptr<Window> window_;  // outlives the world, whose renderer uses its context
+    Window* window_ = nullptr;  // outlives the world, whose renderer uses its context
     World world_;
     Renderer* renderer_ = nullptr;
     Camera* camera_ = nullptr;
