@@ -22,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostEffect.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -107,6 +108,28 @@ TEST_F(GlRenderTest, UnlitRedCubeFillsTheCentreOverTheBackground) {
     ASSERT_EQ(img.height, 300);
     EXPECT_TRUE(near(img.at(100, 150), {1, 0, 0, 1}));
     EXPECT_TRUE(near(img.at(5, 5), {0, 0, 0.5f, 1}));
+}
+
+// Lower resolution and multisampling change the image buffers, never the output's size.
+TEST_F(GlRenderTest, QualityLevelsScaleAndSmoothTheImageAtTheOutputSize) {
+    QualityTable table;
+    LoadContext ctx;
+    readFields(QualityTable::type(), &table, Json::parse(R"({"levels": [
+        {"resolutionScale": 0.5, "antiAliasing": 0}, {"resolutionScale": 1, "antiAliasing": 4}]})"),
+               ctx);
+    table.loaded();
+    QualitySettings::of(world_).setTable(table);
+    Material red(ShaderKind::Unlit);
+    red.setColor({1, 0, 0, 1});
+    addShape("Cube", PrimitiveType::Cube, red, {0, 0, 0}).transform().setEulerAngles({0, 0, 30});
+    for (int level : {0, 1}) {
+        QualitySettings::of(world_).setLevel(level);
+        const Image img = shot(level == 0 ? "half_resolution" : "multisampled");
+        ASSERT_EQ(img.width, 200);
+        ASSERT_EQ(img.height, 300);
+        EXPECT_TRUE(near(img.at(100, 150), {1, 0, 0, 1}));
+        EXPECT_TRUE(near(img.at(5, 5), {0, 0, 0.5f, 1}));
+    }
 }
 
 TEST_F(GlRenderTest, LitFacesShadeByTheirAngleToTheLight) {
