@@ -17,6 +17,8 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DevPanel.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
@@ -118,6 +120,9 @@ void Host::addSubsystems() {
     w.addSubsystem(std::make_unique<NavSystem>());
     w.addSubsystem(std::make_unique<tween::TweenSubsystem>());
     w.addSubsystem(std::make_unique<anim::AnimationSystem>());
+    w.addSubsystem(std::make_unique<render::DevPanel>());
+    if (auto* quality = w.service<Resources>()->load<render::QualityTable>("Settings/Quality"))
+        render::QualitySettings::of(w).setTable(*quality);
     std::unique_ptr<render::Renderer> renderer = window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer();
     if (!renderer) {
         log("The renderer could not start (OpenGL 3.3 is needed); run with --headless to play without one");
