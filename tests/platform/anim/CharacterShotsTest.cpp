@@ -80,7 +80,10 @@ class HandsOnGun : public Component {
 class CharacterShots : public ::testing::Test {
   protected:
     void SetUp() override {
-        window_ = render::Window::open({.width = 480, .height = 640, .hidden = true});
+        // One window for the whole program, never closed: closing it unloads the GL driver,
+        // whose own allocations the leak checker could then no longer tell from ours.
+        static render::Window* shared = render::Window::open({.width = 480, .height = 640, .hidden = true}).release();
+        window_ = shared;
         if (!window_) GTEST_SKIP() << "no display";
         auto renderer = render::makeGlRenderer(*window_);
         if (!renderer) GTEST_SKIP() << "no usable OpenGL 3.3";
@@ -130,7 +133,7 @@ class CharacterShots : public ::testing::Test {
         return readPng(file);
     }
 
-    std::unique_ptr<render::Window> window_;  // outlives the world, whose renderer uses it
+    render::Window* window_ = nullptr;  // outlives the world, whose renderer uses it
     std::unique_ptr<World> world_;
     Resources* res_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
