@@ -1,6 +1,6 @@
 #include "game/GameTypes.h"
 
-#include "game/economy/CurrencyManager.h"
+#include "game/economy/EconomyTypes.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/BossLevelBanner.h"
 #include "game/flow/Exit.h"
@@ -15,7 +15,7 @@
 #include "game/flow/SceneLoader.h"
 #include "game/flow/TextToast.h"
 #include "game/flow/TransitionManager.h"
-#include "game/inventory/InventoryHandler.h"
+#include "game/inventory/InventoryTypes.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/CharacterIK.h"
 #include "game/player/PlayerAnimation.h"
@@ -24,6 +24,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerShooting.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/weapons/WeaponTypes.h"
 #include "game/weaponbar/GunSelector.h"
 
 namespace Vantorel {
@@ -51,10 +52,11 @@ void registerGameTypes() {
     TypeRegistry::add<PlayerHealth>();
     TypeRegistry::add<PlayerShooting>();
     TypeRegistry::add<EnemyController>();
-    TypeRegistry::add<CurrencyManager>();
-    TypeRegistry::add<InventoryHandler>();
     TypeRegistry::add<GunSelector>();
     TypeRegistry::add<TutorialManager>();
+    registerEconomyTypes();
+    registerInventoryTypes();
+    registerWeaponTypes();
 }
 
 }  // namespace Vantorel

@@ -1,0 +1,5 @@
+#pragma once
+namespace Vantorel {
+// Registers the coin balance's and the coin effects' reflected types.
+void registerEconomyTypes();
+}  // namespace Vantorel

@@ -1,0 +1,7 @@
+#include "game/weapons/WeaponTypes.h"
+
+namespace Vantorel {
+
+void registerWeaponTypes() {}
+
+}  // namespace Vantorel

@@ -1,0 +1,5 @@
+#pragma once
+namespace Vantorel {
+// Registers the weapons' reflected types (definitions, bullets, gun models).
+void registerWeaponTypes();
+}  // namespace Vantorel
