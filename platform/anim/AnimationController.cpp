@@ -215,7 +215,12 @@ const TypeInfo& AnimationController::type() {
         {field("graph", &AnimationController::graph_), field("speed", &AnimationController::speed_),
          field("leftHand", &AnimationController::leftHand_),
          field("rightHand", &AnimationController::rightHand_)},
-        {method("SetLayerWeight", &AnimationController::setLayerWeight),
+        {method("Play", &AnimationController::play), method("CrossFade", &AnimationController::crossFade),
+         method("CrossFadeSeconds", &AnimationController::crossFadeSeconds),
+         method("GetFloat", &AnimationController::getFloat),
+         method("SetFloat", static_cast<void (AnimationController::*)(std::string_view, float)>(
+                                &AnimationController::setFloat)),
+         method("SetLayerWeight", &AnimationController::setLayerWeight),
          method("LayerWeight", &AnimationController::layerWeight),
          method("CurrentState", &AnimationController::currentState),
          method("SetSpeed", &AnimationController::setSpeed)});

@@ -219,6 +219,18 @@ struct FieldTraits<std::string> {
     static void copy(const std::string& s, std::string& d, const CloneContext&) { d = s; }
 };
 
+// Only for operation arguments: the view points into the call's JSON, which outlives the call.
+template <>
+struct FieldTraits<std::string_view> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static void read(std::string_view& v, const Json& j, LoadContext& ctx) {
+        if (j.is_string()) v = j.get_ref<const std::string&>();
+        else detail::expectKind(ctx, "a string");
+    }
+    static Json write(const std::string_view& v, SaveContext&) { return std::string(v); }
+    static void copy(const std::string_view& s, std::string_view& d, const CloneContext&) { d = s; }
+};
+
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;

@@ -81,6 +81,24 @@ TEST_F(ReflectionTest, MethodsAreCalledByNameWithJsonArguments) {
     EXPECT_EQ(Holder::type().method("Missing"), nullptr);
 }
 
+TEST_F(ReflectionTest, OperationsTakeStringViews) {
+    struct Named : Component {
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+        std::string last;
+        int take(std::string_view name, int n) {
+            last = std::string(name);
+            return n * 2;
+        }
+    };
+    const MethodInfo m = method("Take", &Named::take);
+    Named named;
+    LoadContext ctx;
+    EXPECT_EQ(m.invoke(&named, Json::array({"Walk", 4}), ctx), 8);
+    EXPECT_EQ(named.last, "Walk");
+    m.invoke(&named, Json::array({7, 1}), ctx);
+    EXPECT_TRUE(ctx.hadProblems()) << "a number is not a name";
+}
+
 TEST_F(ReflectionTest, TransformOffersPlacementFields) {
     GameObject& o = world.createObject("T");
     LoadContext ctx;
