@@ -1,9 +1,19 @@
 #include "game/inventory/InventoryTypes.h"
 
 #include "game/inventory/InventoryHandler.h"
+#include "game/inventory/InventoryItemSO.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/inventory/grid/PlacedObject.h"
 
 namespace Vantorel {
 
-void registerInventoryTypes() { platform::TypeRegistry::add<InventoryHandler>(); }
+void registerInventoryTypes() {
+    using platform::TypeRegistry;
+    TypeRegistry::add<InventoryHandler>();
+    TypeRegistry::add<PlacedObjectTypeSO>();
+    TypeRegistry::add<InventoryItemSO>();
+    TypeRegistry::add<PlacedObject>();
+    TypeRegistry::add<InventorySystem>();
+}
 
 }  // namespace Vantorel
