@@ -177,11 +177,9 @@ std::string InventorySystem::Save() const {
                 items.push_back(occupant);
             }
     ListAddInventoryItem list;
-    for (const PlacedObject* item : items) {
-        const std::string name =
-            item->placedObjectTypeSO ? item->placedObjectTypeSO->nameString : item->nameString;
-        list.addInventoryItemsList.push_back({name, item->origin, item->dir, item->AmmoCount()});
-    }
+    for (const PlacedObject* item : items)
+        list.addInventoryItemsList.push_back(
+            {item->placedObjectTypeSO->nameString, item->origin, item->dir, item->AmmoCount()});
     platform::SaveContext ctx;
     return platform::writeRecordFields(ListAddInventoryItem::fields(), &list, ctx).dump();
 }
@@ -235,9 +233,14 @@ void InventorySystem::loadRecord(const AddInventoryItem& record, size_t index, I
                        gameObject().path(), index, record.iventoryItemSOName, dirValue);
         return;
     }
-    const int ammo = record.Ammo != 0 ? record.Ammo
-                                      : platform::Random::range(item->defaultBulletRange.x,
-                                                                item->defaultBulletRange.y);
+    // Negative amounts only come from a damaged save: treat them as "none given".
+    if (record.Ammo < 0)
+        platform::logf(
+            "InventorySystem {}: record {} (\"{}\"): Ammo {} is negative; a fresh amount is drawn",
+            gameObject().path(), index, record.iventoryItemSOName, record.Ammo);
+    const int ammo = record.Ammo > 0 ? record.Ammo
+                                     : platform::Random::range(item->defaultBulletRange.x,
+                                                               item->defaultBulletRange.y);
     TryPlaceItem(*item, origin, record.dir, AmmoAndId(id, ammo, record.iventoryItemSOName), false);
 }
 

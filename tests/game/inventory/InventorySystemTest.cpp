@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,7 +75,10 @@ class InventorySystemTest : public ::testing::Test {
         canvas.setActive(false);
         canvas.addComponent<platform::ui::RectTransform>();
         auto& container = world.createObject("ItemContainer", &canvas.transform());
-        container.addComponent<platform::ui::RectTransform>();
+        // Pivot and anchors at the lower-left corner, as the panels are laid out.
+        auto& rect = container.addComponent<platform::ui::RectTransform>();
+        rect.setPivot({0, 0});
+        rect.setSizeDelta({500, 500});
         auto& inventory = canvas.addComponent<InventorySystem>();
         canvas.setActive(true);
         return inventory;
@@ -120,7 +124,14 @@ TEST_F(InventorySystemTest, PlacementCoversTheFootprintOrFailsUnchanged) {
     EXPECT_EQ(log.count("Object cannot be placed"), 1);
     EXPECT_TRUE(occupied(*backpack).empty());
 
+    std::vector<IVec2> announced;
+    backpack->GetGrid().OnGridValueChanged.subscribe(
+        [&](InventorySystem::InventoryGrid&,
+            const InventorySystem::InventoryGrid::OnGridValueChangedEventArgs& e) {
+            announced.push_back({e.x, e.y});
+        });
     EXPECT_TRUE(place(*backpack, "BigHealth", {8, 8}, 1, 1));
+    EXPECT_EQ(announced, (std::vector<IVec2>{{8, 8}, {8, 9}, {9, 8}, {9, 9}}));
     EXPECT_EQ(occupied(*backpack), (std::map<std::pair<int, int>, int>{
                                        {{8, 8}, 1}, {{8, 9}, 1}, {{9, 8}, 1}, {{9, 9}, 1}}));
     EXPECT_FALSE(place(*backpack, "Pistol", {7, 8}, 2, 5)) << "(8, 8) is taken";
@@ -155,8 +166,22 @@ TEST_F(InventorySystemTest, TurnedItemsLieOverTheirCells) {
         ASSERT_NE(placed, nullptr);
         const auto* rect = placed->getComponent<platform::ui::RectTransform>();
         EXPECT_EQ(rect->anchoredPosition(), c.pivot) << int(c.dir);
-        EXPECT_NEAR(platform::euler({0, 0, c.turn}).z, placed->transform().localRotation().z, 1e-4f)
+        EXPECT_NEAR(std::abs(glm::dot(platform::euler({0, 0, c.turn}),
+                                      placed->transform().localRotation())),
+                    1, 1e-5f)
             << int(c.dir);
+        // The turned rectangle lies exactly over its cells, in the container's space.
+        const auto& container = *backpack->GetItemContainer();
+        platform::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (const auto corner : rect->worldCorners()) {
+            low = glm::min(low, container.worldToLocal(corner));
+            high = glm::max(high, container.worldToLocal(corner));
+        }
+        const auto first = c.cells.front(), last = c.cells.back();
+        EXPECT_NEAR(low.x, first.first * 50.f, 1e-3f) << int(c.dir);
+        EXPECT_NEAR(low.y, first.second * 50.f, 1e-3f) << int(c.dir);
+        EXPECT_NEAR(high.x, (last.first + 1) * 50.f, 1e-3f) << int(c.dir);
+        EXPECT_NEAR(high.y, (last.second + 1) * 50.f, 1e-3f) << int(c.dir);
         EXPECT_EQ(placed->transform().parent(), &backpack->GetItemContainer()->transform());
         std::vector<std::pair<int, int>> cells;
         for (const auto& [cell, id] : occupied(*backpack)) cells.push_back(cell);
@@ -302,19 +327,26 @@ TEST_F(InventorySystemTest, BrokenSaveTextsLoadWhatTheyCanAndSayWhere) {
         const char* logged;
         std::vector<std::string> loaded;
     };
-    for (const Case& c :
-         {Case{"{not json", "does not parse", {}}, Case{"", "does not parse", {}},
-          Case{R"({"addInventoryItemsList":5})", "$.addInventoryItemsList: expected a list", {}},
-          Case{list(R"({"iventoryItemSOName":"Bazooka","dir":0,"Ammo":3},)" + pistol),
-               "record 0: no item named \"Bazooka\"",
-               {"Pistol"}},
-          Case{list(R"({"iventoryItemSOName":"Rifle","dir":7,"Ammo":3},)" + pistol),
-               "record 0 (\"Rifle\"): dir 7",
-               {"Pistol"}},
-          // The broken member keeps its default (0, 0); the record still loads.
-          Case{list(R"({"iventoryItemSOName":"Rifle","gridPosition":"here","Ammo":3},)" + pistol),
-               "$.addInventoryItemsList[0].gridPosition",
-               {"Rifle", "Pistol"}}}) {
+    for (
+        const Case& c :
+        {Case{"{not json", "does not parse", {}}, Case{"", "does not parse", {}},
+         Case{R"({"addInventoryItemsList":5})", "$.addInventoryItemsList: expected a list", {}},
+         Case{list(R"({"iventoryItemSOName":"Bazooka","dir":0,"Ammo":3},)" + pistol),
+              "record 0: no item named \"Bazooka\"",
+              {"Pistol"}},
+         Case{list(R"({"iventoryItemSOName":"Rifle","dir":7,"Ammo":3},)" + pistol),
+              "record 0 (\"Rifle\"): dir 7",
+              {"Pistol"}},
+         Case{
+             list(
+                 R"({"iventoryItemSOName":"Rifle","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":-3},)" +
+                 pistol),
+             "record 0 (\"Rifle\"): Ammo -3 is negative",
+             {"Rifle", "Pistol"}},
+         // The broken member keeps its default (0, 0); the record still loads.
+         Case{list(R"({"iventoryItemSOName":"Rifle","gridPosition":"here","Ammo":3},)" + pistol),
+              "$.addInventoryItemsList[0].gridPosition",
+              {"Rifle", "Pistol"}}}) {
         platform::LogCapture log;
         bool completed = false;
         backpack->Load(c.text, [&] { completed = true; });
