@@ -3,9 +3,11 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/BossLevelBanner.h"
+#include "game/flow/CountdownTimer.h"
 #include "game/flow/Exit.h"
 #include "game/flow/ExitGenerator.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GenericEndScreen.h"
 #include "game/flow/KillCountText.h"
 #include "game/flow/LevelBlocks.h"
 #include "game/flow/LevelData.h"
@@ -44,6 +46,8 @@ void registerGameTypes() {
     TypeRegistry::add<BossLevelBanner>();
     TypeRegistry::add<TextToast>();
     TypeRegistry::add<LevelEndScreenBase>();
+    TypeRegistry::add<GenericEndScreen>();
+    TypeRegistry::add<CountdownTimer>();
     TypeRegistry::add<PlayerController>();
     TypeRegistry::add<PlayerMovement>();
     TypeRegistry::add<PlayerAnimation>();

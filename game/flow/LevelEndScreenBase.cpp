@@ -1,17 +1,21 @@
 #include "game/flow/LevelEndScreenBase.h"
 
-#include <fmt/format.h>
+#include "platform/services/Haptics.h"
 
 namespace Vantorel {
 
 const platform::TypeInfo& LevelEndScreenBase::type() {
     using platform::field;
-    static const platform::TypeInfo info = platform::makeType<LevelEndScreenBase, platform::Component>(
+    using platform::method;
+    using S = LevelEndScreenBase;
+    static const platform::TypeInfo info = platform::makeType<S, platform::Component>(
         "LevelEndScreenBase",
-        {field("_screenPanel", &LevelEndScreenBase::_screenPanel), field("_levelText", &LevelEndScreenBase::_levelText),
-         field("_coinsText", &LevelEndScreenBase::_coinsText), field("_killsText", &LevelEndScreenBase::_killsText),
-         field("_levelPrefix", &LevelEndScreenBase::_levelPrefix)},
-        {platform::method("ShowEndScreen", &LevelEndScreenBase::ShowEndScreen)});
+        {field("_confetti", &S::_confetti), field("isWinScreen", &S::isWinScreen),
+         field("headerText", &S::headerText), field("interactionButton", &S::interactionButton),
+         field("moneyEarnedTransform", &S::moneyEarnedTransform),
+         field("moneyEarnedText", &S::moneyEarnedText)},
+        {method("ShowEndScreen", &S::ShowEndScreen), method("ShowConfetti", &S::ShowConfetti),
+         method("PlayHaptics", &S::PlayHaptics)});
     return info;
 }
 
@@ -19,10 +23,17 @@ void LevelEndScreenBase::ShowEndScreen(int levelNumber, double coinsEarned, int 
     _shownLevel = levelNumber;
     _shownCoins = coinsEarned;
     _shownKills = killed;
-    if (auto* panel = _screenPanel.get()) panel->setActive(true);
-    if (auto* t = _levelText.get()) t->setText(_levelPrefix + std::to_string(levelNumber));
-    if (auto* t = _coinsText.get()) t->setText(fmt::format("{}", coinsEarned));
-    if (auto* t = _killsText.get()) t->setText(std::to_string(killed));
+    gameObject().setActive(true);
+}
+
+void LevelEndScreenBase::ShowConfetti() {
+    if (auto* confetti = _confetti.get()) confetti->setActive(true);
+}
+
+void LevelEndScreenBase::PlayHaptics(bool isSuccess) {
+    using platform::services::HapticPreset;
+    platform::services::Haptics::of(world()).play(isSuccess ? HapticPreset::Success
+                                                            : HapticPreset::Failure);
 }
 
 }  // namespace Vantorel

@@ -53,22 +53,27 @@ TEST_F(LevelFlowScript, KillsOpenTheExitWalkingOutCompletesAndContinuingMovesThe
         R"({"cmd":"step","frames":150})",
         R"({"cmd":"get","path":"/GameManager","component":"GameManager","field":"_levelEnded"})",
         R"({"cmd":"object","path":"/Canvas/WinScreen/Panel"})",
+        R"({"cmd":"step","frames":120})",  // the continue button pops up 1.95 s into the win screen
         R"({"cmd":"tap","path":"/Canvas/WinScreen/Panel/Continue"})",
         R"({"cmd":"step","frames":90})",
         R"({"cmd":"prefs"})",
         R"({"cmd":"find","component":"LevelManager"})",
         R"({"cmd":"log"})",
     });
-    ASSERT_EQ(r.size(), 18u);
+    ASSERT_EQ(r.size(), 19u);
     EXPECT_EQ(r[1]["paths"].size(), 3u);
     EXPECT_EQ(r[4]["value"], false) << "two of three dead: still closed";
     EXPECT_EQ(r[6]["value"], true);
     EXPECT_EQ(r[11]["value"], true) << "walking into the open exit completes the level";
     EXPECT_EQ(r[12]["active"], true) << "the win screen shows";
-    EXPECT_EQ(r[15]["values"]["LevelIndex"], 1);
-    EXPECT_EQ(r[15]["values"]["CoinsOwned"], "300") << "150 per 100 of maximum health: 100, 100 and 50";
-    EXPECT_EQ(r[16]["paths"], Json::parse(R"(["/Level2"])")) << "the reloaded scene plays the next level";
-    EXPECT_EQ(r[17]["lines"], Json::parse(R"(["Grunt1 died","Grunt2 died","Scout3 died"])"));
+    EXPECT_EQ(r[16]["values"]["LevelIndex"], 1);
+    EXPECT_EQ(r[16]["values"]["CoinsOwned"], "300") << "150 per 100 of maximum health: 100, 100 and 50";
+    EXPECT_EQ(r[17]["paths"], Json::parse(R"(["/Level2"])")) << "the reloaded scene plays the next level";
+    // Haptics write their own lines on a device without a controller; only the deaths matter here.
+    Json deaths = Json::array();
+    for (const Json& line : r[18]["lines"])
+        if (line.get<std::string>().ends_with(" died")) deaths.push_back(line);
+    EXPECT_EQ(deaths, Json::parse(R"(["Grunt1 died","Grunt2 died","Scout3 died"])"));
 }
 
 TEST_F(LevelFlowScript, LevelOverrideAndAMovingPlayer) {
