@@ -1,7 +1,20 @@
 #include "game/weapons/WeaponTypes.h"
 
+#include "game/weapons/AllWeaponList.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/GunModel.h"
+#include "game/weapons/MachineGunDrum.h"
+#include "game/weapons/Weapon.h"
+
 namespace Vantorel {
 
-void registerWeaponTypes() {}
+void registerWeaponTypes() {
+    using platform::TypeRegistry;
+    TypeRegistry::add<Weapon>();
+    TypeRegistry::add<AllWeaponList>();
+    TypeRegistry::add<Bullet>();
+    TypeRegistry::add<GunModel>();
+    TypeRegistry::add<MachineGunDrum>();
+}
 
 }  // namespace Vantorel
