@@ -9,8 +9,11 @@ const platform::TypeInfo& EnemyController::type() {
     static const platform::TypeInfo info = platform::makeType<EnemyController, platform::Component>(
         "EnemyController",
         {field("_maxHealth", &EnemyController::_maxHealth), field("_currentHealth", &EnemyController::_currentHealth),
-         field("_isDead", &EnemyController::_isDead)},
-        {platform::method("TakeDamage", &EnemyController::TakeDamage)});
+         field("_isDead", &EnemyController::_isDead), field("_deadDirection", &EnemyController::_deadDirection),
+         field("_rigidBody", &EnemyController::_rigidBody)},
+        {platform::method("TakeDamage", &EnemyController::TakeDamage),
+         platform::method("SetDeadDirection", &EnemyController::SetDeadDirection),
+         platform::method("AddForceDirection", &EnemyController::AddForceDirection)});
     return info;
 }
 
@@ -21,6 +24,24 @@ void EnemyController::TakeDamage(int damage, BulletType bulletType) {
     _lastDamageType = bulletType;
     _currentHealth -= damage;
     if (_currentHealth <= 0) Die();
+}
+
+void EnemyController::AddForceDirection(platform::Vec3 explosionPosition) {
+    if (!_rigidBody) _rigidBody = getComponent<platform::Rigidbody>();
+    platform::Rigidbody* body = _rigidBody.get();
+    if (!body) return;
+    body->setIsKinematic(false);
+    body->setUseGravity(true);
+    body->addExplosionForce(10, explosionPosition, 6, 0, platform::ForceKind::Force);
+    startRoutine(SettleAfterBlast(body));
+}
+
+platform::Routine EnemyController::SettleAfterBlast(platform::Ref<platform::Rigidbody> body) {
+    co_await platform::WaitSeconds{0.8f};
+    if (platform::Rigidbody* b = body.get()) {
+        b->setIsKinematic(true);
+        b->setUseGravity(false);
+    }
 }
 
 void EnemyController::Die() {

@@ -13,8 +13,8 @@ const platform::TypeInfo& PlayerHealth::type() {
     static const platform::TypeInfo info = platform::makeType<PlayerHealth, platform::Component>(
         "PlayerHealth",
         {field("_maxHealth", &PlayerHealth::_maxHealth), field("_currentHealth", &PlayerHealth::_currentHealth),
-         field("isDead", &PlayerHealth::isDead)},
-        {method("TakeDamage", &PlayerHealth::TakeDamage),
+         field("isDead", &PlayerHealth::isDead), field("_deadDirection", &PlayerHealth::_deadDirection)},
+        {method("TakeDamage", &PlayerHealth::TakeDamage), method("SetDeadDirection", &PlayerHealth::SetDeadDirection),
          method("SaveHealthForNextLevel", &PlayerHealth::SaveHealthForNextLevel),
          method("ResetLastSavedHealth", &PlayerHealth::ResetLastSavedHealth)});
     return info;

@@ -19,6 +19,8 @@ public:
 
     void Init(PlayerController* controller);
     void TakeDamage(int damage);
+    void SetDeadDirection(platform::Vec3 deadDirection) { _deadDirection = deadDirection; }
+    platform::Vec3 deadDirection() const { return _deadDirection; }
     void SaveHealthForNextLevel();
     void ResetLastSavedHealth();
     int currentHealth() const { return _currentHealth; }
@@ -26,6 +28,7 @@ public:
 private:
     int _maxHealth = 100;
     int _currentHealth = 0;
+    platform::Vec3 _deadDirection{0};
     platform::Ref<PlayerController> _playerController;
 };
 
