@@ -8,6 +8,7 @@
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/weapons/AllWeaponList.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -22,12 +23,12 @@ using Dir = PlacedObjectTypeSO::Dir;
 
 namespace {
 
-// The coordinator's side, recorded: the backpack, item definitions from resources/Items, and the
-// weapon buttons' ammunition.
+// The coordinator's side, recorded: the backpack, item definitions through the shipped weapon
+// list, and the weapon buttons' ammunition.
 class FakeLinks final : public InventoryLinks {
   public:
     const InventorySystem* player = nullptr;
-    platform::Resources* res = nullptr;
+    const AllWeaponList* weapons = nullptr;
     std::map<int, int> buttonAmmo;
     int binClosings = 0;
     int dragSetups = 0;
@@ -35,11 +36,7 @@ class FakeLinks final : public InventoryLinks {
 
     const InventorySystem* playerInventory() const override { return player; }
     InventoryItemSO* GetIventoryItemSoFromName(const std::string& name) const override {
-        // Only the sample items: a missing file would log, which the broken-name cases check for.
-        static const std::vector<std::string> known{"Pistol", "Shotgun", "Rifle", "SmallHealth",
-                                                    "BigHealth"};
-        if (std::find(known.begin(), known.end(), name) == known.end()) return nullptr;
-        return res->load<InventoryItemSO>("Items/" + name);
+        return weapons->GetIventoryItemSoFromName(name);
     }
     void CloseBin() override { ++binClosings; }
     void SetButtonAmmo(int uniqueId, int ammo) override { buttonAmmo[uniqueId] = ammo; }
@@ -49,12 +46,14 @@ class FakeLinks final : public InventoryLinks {
 
 class InventorySystemTest : public ::testing::Test {
   protected:
+    void SetUp() override { ASSERT_NE(links.weapons, nullptr); }
+
     InventorySystemTest() {
         platform::registerEngineTypes();
         registerGameTypes();
         res.addRoot(VANTOREL_SOURCE_DIR "/resources");
         world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
-        links.res = &res;
+        links.weapons = res.load<AllWeaponList>("Weapons/AllWeaponList");
         InventorySystem::SetLinks(&links);
         InventorySystem::tempIdCounter = 0;
         auto& managerObject = world.createObject("GameManager");
