@@ -86,7 +86,7 @@ void GenericEndScreen::appendWinSteps(tween::Sequence& seq) {
     seq.append(tween::anchorPosXTo(*_banner, 0, 0.3f));
     seq.append(tween::scaleTo(container, 1.15f, 0.2f).setEase(Ease::Linear).onComplete([this] {
         PlayHaptics(true);
-        _glow->gameObject().setActive(true);
+        if (auto* glow = _glow.get()) glow->gameObject().setActive(true);
         ShowConfetti();
     }));
     seq.append(tween::fadeTo(*_glow, 0, 0.35f).setEase(Ease::Linear));
