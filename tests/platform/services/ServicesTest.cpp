@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <filesystem>
 #include <fstream>
 
@@ -36,7 +38,9 @@ TEST(HapticsService, DeviceWithoutControllerWritesATraceLine) {
 class AnalyticsFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(VANTOREL_BINARY_DIR) / "analytics_test";
+        // A folder per test: CTest runs the tests of this file in parallel.
+        dir_ = std::filesystem::path(VANTOREL_BINARY_DIR) /
+               (std::string("analytics_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
     }
     std::vector<Json> lines() const {
