@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/economy/EconomyTypes.h"
+#include "game/enemies/EnemyAI.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/BossLevelBanner.h"
 #include "game/flow/CountdownTimer.h"
@@ -56,6 +57,7 @@ void registerGameTypes() {
     TypeRegistry::add<PlayerHealth>();
     TypeRegistry::add<PlayerShooting>();
     TypeRegistry::add<EnemyController>();
+    TypeRegistry::add<EnemyAI>();
     TypeRegistry::add<GunSelector>();
     TypeRegistry::add<TutorialManager>();
     registerEconomyTypes();

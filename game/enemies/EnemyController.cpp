@@ -1,29 +1,332 @@
 #include "game/enemies/EnemyController.h"
 
+#include <cmath>
+
+#include "game/enemies/EnemyAI.h"
+#include "game/flow/GameManager.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/GunModel.h"
+#include "game/weapons/Weapon.h"
+#include "platform/anim/AnimationController.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace Vantorel {
 
+namespace tween = platform::tween;
+
 const platform::TypeInfo& EnemyController::type() {
+    using C = EnemyController;
     using platform::field;
-    static const platform::TypeInfo info = platform::makeType<EnemyController, platform::Component>(
+    using platform::method;
+    static const platform::TypeInfo info = platform::makeType<C, platform::Component>(
         "EnemyController",
-        {field("_maxHealth", &EnemyController::_maxHealth), field("_currentHealth", &EnemyController::_currentHealth),
-         field("_isDead", &EnemyController::_isDead), field("_deadDirection", &EnemyController::_deadDirection),
-         field("_rigidBody", &EnemyController::_rigidBody)},
-        {platform::method("TakeDamage", &EnemyController::TakeDamage),
-         platform::method("SetDeadDirection", &EnemyController::SetDeadDirection),
-         platform::method("AddForceDirection", &EnemyController::AddForceDirection)});
+        {field("_maxHealth", &C::_maxHealth),
+         field("_healthSlider", &C::_healthSlider),
+         field("_healthText", &C::_healthText),
+         field("currentWeapon", &C::currentWeapon),
+         field("_gunPoints", &C::_gunPoints),
+         field("_anim", &C::_anim),
+         field("_enemyAI", &C::_enemyAI),
+         field("_indicator", &C::_indicator),
+         field("_indicatorMesh", &C::_indicatorMesh),
+         field("_indicatorActiveColor", &C::_indicatorActiveColor),
+         field("_indicatorNotActiveColor", &C::_indicatorNotActiveColor),
+         field("_deadVFX", &C::_deadVFX),
+         field("_renderers", &C::_renderers),
+         field("_hitColor", &C::_hitColor),
+         field("_reloadPanel", &C::_reloadPanel),
+         field("_reloadText", &C::_reloadText),
+         field("_reloadProgress", &C::_reloadProgress),
+         field("isDead", &C::_isDead),
+         field("_tempTimer", &C::_tempTimer),
+         field("_meshColorChangeTimer", &C::_meshColorChangeTimer),
+         field("_currentHealth", &C::_currentHealth),
+         field("_lastClipName", &C::_lastClipName),
+         field("_deadDirection", &C::_deadDirection),
+         field("currentBulletCount", &C::currentBulletCount),
+         field("IsReloading", &C::_isReloading),
+         field("_lastIndicatorValue", &C::_lastIndicatorValue),
+         field("isBurning", &C::_isBurning),
+         field("_rigidBody", &C::_rigidBody)},
+        {method("Init", &C::Init), method("TakeDamage", &C::TakeDamage),
+         method("ShootBullet", &C::ShootBullet), method("StartBurning", &C::StartBurning),
+         method("StopBurning", &C::StopBurning), method("AddForceDirection", &C::AddForceDirection),
+         method("EnableTargetedIndicator", &C::EnableTargetedIndicator),
+         method("PlayAnimation", &C::PlayAnimation),
+         method("SetDeadDirection", &C::SetDeadDirection), method("GetMaxHealth", &C::GetMaxHealth),
+         method("SetHealthUISlider", &C::SetHealthUISlider),
+         method("UpdateHealthUISlider", &C::UpdateHealthUISlider),
+         method("SetHealthUISliderValue", &C::SetHealthUISliderValue),
+         method("MeshColorChangeOnTakeDamage", &C::MeshColorChangeOnTakeDamage),
+         method("OnDead", &C::OnDead)});
     return info;
 }
 
-void EnemyController::awake() { _currentHealth = _maxHealth; }
+GunModel* EnemyController::currentGunModel() const {
+    return _currentGunModel.get();
+}
+
+void EnemyController::start() {
+    Init();
+    if (EnemyAI* ai = _enemyAI.get()) ai->Init(this);
+}
+
+void EnemyController::update() {
+    const float dt = world().time().frameDeltaTime;
+    _tempTimer += dt;
+    _meshColorChangeTimer += dt;
+}
+
+// Tweens outlive nothing they point at: the ones on our own pieces go with us.
+void EnemyController::onDestroy() {
+    for (const platform::Object* o : {static_cast<const platform::Object*>(_indicator.get()),
+                                      static_cast<const platform::Object*>(_reloadProgress.get()),
+                                      static_cast<const platform::Object*>(_healthSlider.get()),
+                                      static_cast<const platform::Object*>(&gameObject())})
+        if (o) tween::killTweensOf(*o);
+    for (auto& r : _renderers)
+        if (platform::render::MeshRenderer* renderer = r.get()) tween::killTweensOf(*renderer);
+    _tempTween1.kill();
+    _tempTween2.kill();
+    _tempTween3.kill();
+}
+
+void EnemyController::Init() {
+    _isDead = false;
+    _currentHealth = _maxHealth;
+    SetHealthUISlider(0, _maxHealth);
+    if (Weapon* weapon = currentWeapon.get())
+        EquipWeapon(weapon);
+    else
+        platform::logf("EnemyController {}: currentWeapon is not set; the enemy cannot shoot",
+                       gameObject().path());
+}
+
+void EnemyController::SetLayerWeight(int layer, float weight) {
+    platform::anim::AnimationController* anim = _anim.get();
+    if (anim && layer < anim->layerCount()) anim->setLayerWeight(layer, weight);
+}
+
+void EnemyController::EquipWeapon(Weapon* newWeapon) {
+    if (Weapon* old = currentWeapon.get()) SetLayerWeight(AnimationLayerOf(old->weaponClass), 0);
+    currentWeapon = newWeapon;
+    const int layer = AnimationLayerOf(newWeapon->weaponClass);
+    SetLayerWeight(layer, 1);
+    PlayAnimation("Idle", 0.3f, layer);
+    if (EnemyAI* ai = _enemyAI.get()) ai->SetSphereColliderRadius(newWeapon->range);
+    if (GunModel* old = _currentGunModel.get()) {
+        world().destroy(old->gameObject());
+        platform::log("Destorying old weapon");
+    }
+    currentBulletCount = newWeapon->magazineSize;
+    const int slot = ClassIndexOf(newWeapon->weaponClass, _gunPoints.size());
+    platform::GameObject* point = slot >= 0 ? _gunPoints[size_t(slot)].get() : nullptr;
+    GunModel* model = newWeapon->model.get();
+    if (!point || !model) {
+        platform::logf("EnemyController {}: no gun point or gun model for its weapon",
+                       gameObject().path());
+        return;
+    }
+    platform::Transform& at = point->transform();
+    GunModel& held = world().instantiate(*model, at.position(), at.rotation(), at.parent());
+    held.transform().setLocalScale(at.localScale());
+    _currentGunModel = &held;
+}
 
 void EnemyController::TakeDamage(int damage, BulletType bulletType) {
     if (_isDead) return;
     _lastDamageType = bulletType;
     _currentHealth -= damage;
-    if (_currentHealth <= 0) Die();
+    if (_currentHealth <= 0) {
+        platform::log("Dead");
+        OnDead(bulletType);
+        return;
+    }
+    // Floating damage numbers arrive with the damage-text component; the hit still flashes.
+    MeshColorChangeOnTakeDamage();
+    UpdateHealthUISlider(_currentHealth, damage);
+}
+
+void EnemyController::MeshColorChangeOnTakeDamage() {
+    if (_meshColorChangeTimer < hitEffectTime) return;
+    _meshColorChangeTimer = 0;
+    for (auto& r : _renderers) {
+        platform::render::MeshRenderer* renderer = r.get();
+        platform::render::Material* material = renderer ? renderer->material() : nullptr;
+        if (!material) continue;
+        tween::killTweensOf(*material, true);
+        tween::colorTo(*material, _hitColor, 0.1f)
+            .setEase(tween::Ease::OutExpo)
+            .setLoops(2, tween::LoopKind::Yoyo);
+    }
+}
+
+namespace {
+void showWhole(platform::ui::Text* text, float value) {
+    if (text) text->setText(std::to_string(int(value)));
+}
+}  // namespace
+
+void EnemyController::SetHealthUISlider(int minValue, int maxValue) {
+    if (platform::ui::Slider* slider = _healthSlider.get()) {
+        slider->setRange(float(minValue), float(maxValue));
+        slider->setValue(float(maxValue));
+    }
+    if (platform::ui::Text* text = _healthText.get()) text->setText(std::to_string(maxValue));
+}
+
+void EnemyController::UpdateHealthUISlider(int currentValue, int decreaseAmount) {
+    _tempTween1 = tween::floatTween(float(currentValue + decreaseAmount), float(currentValue), 0.1f,
+                                    [text = _healthText](float v) { showWhole(text.get(), v); })
+                      .setEase(tween::Ease::OutSine);
+    if (platform::ui::Slider* slider = _healthSlider.get())
+        tween::valueTo(*slider, float(currentValue), 0.1f).setEase(tween::Ease::OutSine);
+}
+
+void EnemyController::SetHealthUISliderValue(int value) {
+    if (value < 0) return;
+    platform::ui::Slider* slider = _healthSlider.get();
+    const float from = slider ? slider->value() : float(value);
+    _tempTween2 = tween::floatTween(from, float(value), 0.1f, [text = _healthText](float v) {
+                      showWhole(text.get(), v);
+                  }).setEase(tween::Ease::OutSine);
+    if (!slider) return;
+    tween::killTweensOf(*slider);
+    tween::valueTo(*slider, float(value), 0.1f).setEase(tween::Ease::OutSine);
+}
+
+void EnemyController::OnDead(BulletType bulletType) {
+    _currentHealth = 0;
+    _isDead = true;
+    OnDied.invoke(this);
+    if (EnemyAI* ai = _enemyAI.get()) ai->SetCurrentState(EnemyAI::EnemyAIStates::Dead);
+    SetHealthUISliderValue(0);
+    _deadVFX = ChooseDeadEffect(bulletType);
+    // Loot crates and ragdolls join here once they exist.
+    StopBurning();
+    SpawnDeadEffect();
+    world().destroy(gameObject());
+}
+
+platform::GameObject* EnemyController::ChooseDeadEffect(BulletType bulletType) const {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return nullptr;
+    switch (bulletType) {
+        case BulletType::Fire:
+            return gm->fireDeadEffect.get();
+        case BulletType::Lighting:
+            return gm->lightingDeadEffect.get();
+        default:
+            return gm->normalDeadEffect.get();
+    }
+}
+
+void EnemyController::SpawnDeadEffect() {
+    platform::GameObject* effect = _deadVFX.get();
+    if (!effect) return;
+    platform::GameObject& copy = world().instantiate(
+        *effect, transform().position() + platform::Vec3(0, 2, 0), effect->transform().rotation());
+    copy.transform().setLocalScale({2, 2, 2});
+}
+
+void EnemyController::ShootBullet() {
+    Weapon* weapon = currentWeapon.get();
+    GameManager* gm = GameManager::Instance.get();
+    if (!weapon || _tempTimer < weapon->fireInterval || _isReloading || (gm && gm->levelEnded()))
+        return;
+    _tempTimer = 0;
+    PlayAnimation("Shooting", 0.3f, AnimationLayerOf(weapon->weaponClass));
+    FireFromShootPoints(*weapon);
+    currentBulletCount -= 1;
+    if (currentBulletCount <= 0) ReloadRoutine({});
+    if (GunModel* model = _currentGunModel.get()) {
+        model->PlayMuzzleFlash();
+        model->PlayOtherEffects();
+    }
+}
+
+void EnemyController::FireFromShootPoints(const Weapon& weapon) {
+    GunModel* model = _currentGunModel.get();
+    Bullet* bullet = weapon.bulletTemplate.get();
+    if (!model || !bullet) return;
+    for (auto& p : model->shootPoints) {
+        platform::GameObject* point = p.get();
+        if (!point) continue;
+        Bullet& shot =
+            world().instantiate(*bullet, point->transform().position(), platform::quatIdentity());
+        shot.Init(point->transform().forward(), weapon.damage, "EnemyBullet");
+    }
+}
+
+void EnemyController::ShowReloadOverlay(bool show) {
+    if (platform::GameObject* panel = _reloadPanel.get()) panel->setActive(show);
+    if (platform::ui::Image* progress = _reloadProgress.get())
+        progress->gameObject().setActive(show);
+}
+
+void EnemyController::FinishReload(const std::function<void()>& callback) {
+    _isReloading = false;
+    if (Weapon* weapon = currentWeapon.get()) currentBulletCount = weapon->magazineSize;
+    ShowReloadOverlay(false);
+    if (callback) callback();
+}
+
+bool EnemyController::ReloadRoutine(std::function<void()> callback) {
+    const float reloadTime = currentWeapon ? currentWeapon->reloadTime : 0;
+    _isReloading = true;
+    ShowReloadOverlay(true);
+    if (platform::ui::Text* text = _reloadText.get()) text->setText("0.0");
+    platform::ui::Image* progress = _reloadProgress.get();
+    // Without a progress image the reload still ends on time.
+    auto done = [this, callback = std::move(callback)] { FinishReload(callback); };
+    if (progress) {
+        progress->setFillAmount(0);
+        tween::fillTo(*progress, 1, reloadTime)
+            .setEase(tween::Ease::Linear)
+            .onComplete(std::move(done));
+    } else {
+        tween::delayedCall(reloadTime, std::move(done)).setTarget(gameObject());
+    }
+    _tempTween3 = tween::floatTween(0, reloadTime, reloadTime, [text = _reloadText](float v) {
+                      if (platform::ui::Text* t = text.get()) t->setText(fmt::format("{:.1f}", v));
+                  }).setEase(tween::Ease::Linear);
+    return true;
+}
+
+void EnemyController::StartBurning(int buringDPS) {
+    if (buringDPS <= 0) {
+        platform::logf("EnemyController {}: burn rate {} is not positive; not burning",
+                       gameObject().path(), buringDPS);
+        return;
+    }
+    _isBurning = true;
+    if (burningRoutine) stopRoutine(burningRoutine);
+    burningRoutine = startRoutine(BurnRoutine(buringDPS));
+}
+
+platform::Routine EnemyController::BurnRoutine(int damagePerSecond) {
+    const float interval = 1.0f / float(damagePerSecond);
+    const int damagePerTick = int(std::floor(interval)) + 1;
+    const platform::WaitSeconds wait{interval};
+    while (true) {
+        TakeDamage(damagePerTick, BulletType::Fire);
+        if (!_isBurning) co_return;
+        co_await wait;
+    }
+}
+
+void EnemyController::StopBurning() {
+    _isBurning = false;
+    if (burningRoutine) stopRoutine(burningRoutine);
+    burningRoutine = {};
 }
 
 void EnemyController::AddForceDirection(platform::Vec3 explosionPosition) {
@@ -44,11 +347,30 @@ platform::Routine EnemyController::SettleAfterBlast(platform::Ref<platform::Rigi
     }
 }
 
-void EnemyController::Die() {
-    _currentHealth = 0;
-    _isDead = true;
-    OnDied.invoke(this);
-    world().destroy(gameObject());
+void EnemyController::EnableTargetedIndicator(bool value) {
+    if (value == _lastIndicatorValue) return;
+    if (platform::GameObject* indicator = _indicator.get(); indicator && value) {
+        platform::Transform& t = indicator->transform();
+        tween::killTweensOf(t);
+        tween::scaleTo(t, t.localScale() * 1.1f, 0.1f)
+            .setEase(tween::Ease::OutElastic)
+            .setLoops(2, tween::LoopKind::Yoyo);
+    }
+    platform::render::MeshRenderer* mesh = _indicatorMesh.get();
+    if (platform::render::Material* material = mesh ? mesh->material() : nullptr)
+        material->setColor(value ? _indicatorActiveColor : _indicatorNotActiveColor);
+    _lastIndicatorValue = value;
+}
+
+void EnemyController::PlayAnimation(const std::string& clipName, float timeToChange, int layer) {
+    platform::anim::AnimationController* anim = _anim.get();
+    if (!anim || layer >= anim->layerCount()) return;
+    if (clipName == _lastClipName) {
+        anim->play(clipName, layer);
+        return;
+    }
+    _lastClipName = clipName;
+    anim->crossFade(clipName, timeToChange, layer);
 }
 
 }  // namespace Vantorel
