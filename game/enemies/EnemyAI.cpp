@@ -257,7 +257,9 @@ bool EnemyAI::ClearView() const {
     platform::LayerMask mask = platform::LayerMask::everything();
     if (const int ignore = platform::Layers::nameToLayer("Ignore Raycast"); ignore >= 0)
         mask.bits &= ~(1u << ignore);
-    const auto hit = physics->raycast(origin, TargetDirectionFrom(origin), WeaponRange(), mask);
+    // Volumes do not block the view: the player's hit box around its body would hide it.
+    const auto hit = physics->raycast(origin, TargetDirectionFrom(origin), WeaponRange(), mask,
+                                      platform::TriggerQuery::Ignore);
     return hit && hit->collider && hit->collider->compareTag(TagList::PLAYER_BODY);
 }
 
