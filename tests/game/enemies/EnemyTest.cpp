@@ -11,6 +11,9 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/tween/TweenSubsystem.h"
@@ -23,7 +26,7 @@ using States = EnemyAI::EnemyAIStates;
 namespace {
 
 // An enemy with the shipped enemy pistol (6 bullets, 0.9 s between shots, 2 s reload, range 7),
-// a controller and its AI, looking along +z from an eye at its root.
+// a controller holding it at a gun point and its AI, looking along +z from an eye.
 class EnemyTest : public ::testing::Test {
   protected:
     EnemyTest() {
@@ -40,18 +43,24 @@ class EnemyTest : public ::testing::Test {
     // Frames are clamped to a third of a second, so longer spans go in small frames.
     void advance(float seconds) { world.step(int(std::lround(seconds / 0.01f)), 0.01f); }
 
-    EnemyController& makeEnemy(const Json& aiValues = Json::object()) {
+    EnemyController& makeEnemy(const Json& aiValues = Json::object(), bool withAgent = false) {
         auto& root = world.createObject("Enemy");
         root.setActive(false);
-        world.createObject("Eye", &root.transform());
+        world.createObject("Eye", &root.transform()).transform().setLocalPosition({0, 0.9f, 0});
+        world.createObject("GunPoint", &root.transform())
+            .transform()
+            .setLocalPosition({0.2f, 1.2f, 0.4f});
         auto& controller = root.addComponent<EnemyController>();
         ai = &root.addComponent<EnemyAI>();
+        if (withAgent) root.addComponent<platform::NavAgent>();
         platform::LoadContext ctx("test");
-        platform::readFields(
-            EnemyController::type(), &controller,
-            Json{{"currentWeapon", {{"asset", "Weapons/EnemyPistol"}}}, {"_enemyAI", "/Enemy"}},
-            ctx);
+        platform::readFields(EnemyController::type(), &controller,
+                             Json{{"currentWeapon", {{"asset", "Weapons/EnemyPistol"}}},
+                                  {"_gunPoints", {"/Enemy/GunPoint"}},
+                                  {"_enemyAI", "/Enemy"}},
+                             ctx);
         Json values = {{"_eyePoint", "/Enemy/Eye"}, {"_sightAngle", 60}};
+        if (withAgent) values["_agent"] = "/Enemy";
         values.update(aiValues);
         platform::readFields(EnemyAI::type(), ai, values, ctx);
         EXPECT_FALSE(ctx.hadProblems());
@@ -166,4 +175,102 @@ TEST_F(EnemyTest, DeadMachineIgnoresTheSightVolume) {
     ai->SetCurrentState(States::Dead);
     ai->onTriggerEnter(collider);
     EXPECT_EQ(ai->CurrentState(), States::Dead);
+}
+
+namespace {
+
+// The enemy at the origin of a 40 x 40 floor with a navmesh; the player's body is its target.
+class EnemyNavTest : public EnemyTest {
+  protected:
+    EnemyNavTest() {
+        world.addSubsystem(std::make_unique<platform::NavSystem>());
+        auto& floor = world.createObject("Floor");
+        floor.transform().setPosition({0, -0.5f, 0});
+        floor.addComponent<platform::BoxCollider>().setSize({40, 1, 40});
+        player = &world.createObject("PlayerBody");
+        player->setTag("PlayerRb");
+        auto& box = player->addComponent<platform::BoxCollider>();
+        box.setSize({0.6f, 1.8f, 0.6f});
+        box.setCenter({0, 0.9f, 0});
+        // A body, as in the game: no part of the navmesh.
+        player->addComponent<platform::Rigidbody>().setIsKinematic(true);
+    }
+
+    void startIn(States state, Vec3 playerAt, const Json& aiValues = Json::object()) {
+        player->transform().setPosition(playerAt);
+        makeEnemy(aiValues, true);
+        world.step(1);
+        ai->currentTarget = player;
+        ai->SetCurrentState(state);
+    }
+
+    // Steps until the machine is in `state`; false when it never got there within `frames`.
+    bool runUntil(States state, int frames) {
+        for (int i = 0; i < frames && ai->CurrentState() != state; ++i) world.step(1);
+        return ai->CurrentState() == state;
+    }
+
+    float distanceToPlayer() const {
+        return glm::length(player->transform().position() - ai->transform().position());
+    }
+
+    platform::GameObject* player = nullptr;
+};
+
+}  // namespace
+
+// The pistol's range is 7, so a follower stops at 0.6 x 7 = 4.2 along its path.
+TEST_F(EnemyNavTest, FollowerStopsWithinItsFollowRangeAttacksAndFollowsAgain) {
+    startIn(States::Follow, {0, 0, 12});
+    ASSERT_TRUE(runUntil(States::Attack, 600));
+    EXPECT_LT(distanceToPlayer(), 4.2f + 0.3f);
+    EXPECT_GT(distanceToPlayer(), 3.0f) << "it stopped at the follow range, not at the player";
+    player->transform().setPosition({0, 0, 20});
+    EXPECT_TRUE(runUntil(States::Follow, 10))
+        << "a player beyond the stopping distance is followed again";
+}
+
+TEST_F(EnemyNavTest, PlayerAtAnotherHeightSendsTheFollowerBackToItsPatrol) {
+    startIn(States::Follow, {0, 0.5f, 12});
+    EXPECT_TRUE(runUntil(States::Patrol, 10));
+}
+
+TEST_F(EnemyNavTest, ViewRulesWithAngleAndWall) {
+    struct Case {
+        const char* sensitivity;
+        float degrees;
+        bool wall;
+        bool seen;
+    };
+    const Case cases[] = {{"Strict", 50, false, true}, {"Strict", 70, false, false},
+                          {"Strict", 50, true, false}, {"Loose", 70, false, true},
+                          {"Loose", 50, true, true},   {"Loose", 70, true, false}};
+    for (const Case& c : cases) {
+        startIn(States::Flee, {0, 0, 0}, {{"_viewSensitivity", c.sensitivity}});
+        const float r = c.degrees * platform::kDeg2Rad;
+        player->transform().setPosition({5 * std::sin(r), 0, 5 * std::cos(r)});
+        auto& wall = world.createObject("Wall");
+        wall.setActive(c.wall);
+        wall.transform().setPosition({2.5f * std::sin(r), 1, 2.5f * std::cos(r)});
+        wall.transform().setRotation(platform::euler({0, c.degrees, 0}));
+        wall.addComponent<platform::BoxCollider>().setSize({3, 2, 0.2f});
+        world.step(1);
+        ai->CheckSensitivity();
+        EXPECT_EQ(ai->canSeeTarget(), c.seen)
+            << c.sensitivity << " " << c.degrees << (c.wall ? " behind a wall" : "");
+        world.destroy(wall);
+        world.destroy(ai->gameObject());
+        world.step(1);
+    }
+}
+
+TEST_F(EnemyTest, BurningToDeathStopsTheBurnFromInsideIt) {
+    EnemyController& enemy = makeEnemy();
+    world.step(1);
+    int died = 0;
+    enemy.OnDied.subscribe([&](EnemyController*) { ++died; });
+    enemy.StartBurning(100);
+    advance(1.2f);
+    EXPECT_EQ(died, 1);
+    EXPECT_EQ(world.find("/Enemy"), nullptr);
 }
