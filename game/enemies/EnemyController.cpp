@@ -85,15 +85,17 @@ void EnemyController::update() {
     _meshColorChangeTimer += dt;
 }
 
-// Tweens outlive nothing they point at: the ones on our own pieces go with us.
+// The reload's end calls back into this controller, and the bar and indicator may sit outside
+// the enemy's object: their tweens must not outlive it.
 void EnemyController::onDestroy() {
-    for (const platform::Object* o : {static_cast<const platform::Object*>(_indicator.get()),
-                                      static_cast<const platform::Object*>(_reloadProgress.get()),
-                                      static_cast<const platform::Object*>(_healthSlider.get()),
-                                      static_cast<const platform::Object*>(&gameObject())})
-        if (o) tween::killTweensOf(*o);
-    for (auto& r : _renderers)
-        if (platform::render::MeshRenderer* renderer = r.get()) tween::killTweensOf(*renderer);
+    auto kill = [](const platform::Object* target) {
+        if (target) tween::killTweensOf(*target);
+    };
+    kill(_indicator.get());
+    kill(_reloadProgress.get());
+    kill(_healthSlider.get());
+    kill(&gameObject());
+    for (auto& renderer : _renderers) kill(renderer.get());
     _tempTween1.kill();
     _tempTween2.kill();
     _tempTween3.kill();

@@ -16,6 +16,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tween.h"
 #include "platform/tween/TweenSubsystem.h"
 
 using namespace Vantorel;
@@ -50,6 +53,9 @@ class EnemyTest : public ::testing::Test {
         world.createObject("GunPoint", &root.transform())
             .transform()
             .setLocalPosition({0.2f, 1.2f, 0.4f});
+        auto& body = world.createObject("Body", &root.transform());
+        body.addComponent<platform::render::MeshRenderer>().setSharedMaterial(
+            res.load<platform::render::Material>("Materials/Enemy"));
         auto& controller = root.addComponent<EnemyController>();
         ai = &root.addComponent<EnemyAI>();
         if (withAgent) root.addComponent<platform::NavAgent>();
@@ -57,6 +63,8 @@ class EnemyTest : public ::testing::Test {
         platform::readFields(EnemyController::type(), &controller,
                              Json{{"currentWeapon", {{"asset", "Weapons/EnemyPistol"}}},
                                   {"_gunPoints", {"/Enemy/GunPoint"}},
+                                  {"_renderers", {"/Enemy/Body"}},
+                                  {"_hitColor", "#FF0000FF"},
                                   {"_enemyAI", "/Enemy"}},
                              ctx);
         Json values = {{"_eyePoint", "/Enemy/Eye"}, {"_sightAngle", 60}};
@@ -273,4 +281,41 @@ TEST_F(EnemyTest, BurningToDeathStopsTheBurnFromInsideIt) {
     advance(1.2f);
     EXPECT_EQ(died, 1);
     EXPECT_EQ(world.find("/Enemy"), nullptr);
+}
+
+// A flash is 0.1 s to the hit colour and 0.1 s back; a hit within 0.1 s of the last flash adds
+// none.
+TEST_F(EnemyTest, HitsCloserThanTheFlashTimeFlashOnce) {
+    struct Case {
+        float gap;
+        bool flashingAtQuarterSecond;
+    };
+    for (const Case c : {Case{0.05f, false}, Case{0.15f, true}}) {
+        EnemyController& enemy = makeEnemy();
+        advance(0.5f);
+        platform::render::Material* material =
+            world.find("/Enemy/Body")->getComponent<platform::render::MeshRenderer>()->material();
+        const platform::Color original = material->color();
+        enemy.TakeDamage(1, BulletType::Normal);
+        advance(c.gap);
+        enemy.TakeDamage(1, BulletType::Normal);
+        advance(0.25f - c.gap);
+        EXPECT_EQ(material->color() != original, c.flashingAtQuarterSecond) << c.gap;
+        world.destroy(enemy.gameObject());
+        world.step(1);
+    }
+}
+
+TEST_F(EnemyTest, IndicatorPopsOnceForRepeatedAlerts) {
+    EnemyController& enemy = makeEnemy();
+    auto& indicator = world.createObject("Indicator");
+    platform::LoadContext ctx("test");
+    platform::readFields(EnemyController::type(), &enemy, Json{{"_indicator", "/Indicator"}}, ctx);
+    world.step(1);
+    enemy.EnableTargetedIndicator(true);
+    enemy.EnableTargetedIndicator(true);
+    EXPECT_EQ(platform::tween::tweensOf(indicator.transform()), 1);
+    advance(0.3f);
+    EXPECT_NEAR(indicator.transform().localScale().x, 1, 1e-3f)
+        << "the pop returns to the first scale";
 }
