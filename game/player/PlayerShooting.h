@@ -1,28 +1,68 @@
 #pragma once
-// Targeting and shooting as far as movement and the level flow need them: the direction to the
-// targeted enemy (none yet) and the range indicator.
+// Automatic targeting and firing: the player never aims by hand. A search every 0.2 s picks the
+// nearest enemy in the held weapon's range; the frame step fires when the fire interval has passed,
+// the character faces an enemy and the target stands at the player's height. Equipping swaps the
+// weapon layer, the gun model in the hand and the size of the range ring.
+#include <vector>
+
+#include "game/weapons/GunModel.h"
+#include "game/weapons/Weapon.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace Vantorel {
 
 class PlayerController;
 
 class PlayerShooting final : public platform::Component {
-public:
+  public:
     PLATFORM_TYPE()
+
+    // Set and cleared by the equipped weapon button while it reloads; holds fire.
+    bool IsReloading = false;
 
     void Init(PlayerController* controller);
     // The unit direction to the targeted enemy, or zero when none is targeted.
-    platform::Vec3 CurrentTargetDirection() const { return platform::Vec3(0); }
+    platform::Vec3 CurrentTargetDirection() const;
     void RunInUpdate(platform::Vec2 input);
+    void EquipWeapon(Weapon* newWeapon);
     void OnPlayerDead();
     void EnableRangeIndicator(bool value);
 
-private:
-    platform::Ref<PlayerController> _playerController;
+    Weapon* currentWeapon() const { return _currentWeapon.get(); }
+    GunModel* currentGunModel() const { return _currentGunModel.get(); }
+    platform::GameObject* currentEnemyRoot() const { return _currentEnemyRoot.get(); }
+    bool isTargetingEnemy() const { return _isTargetingEnemy; }
+
+  private:
+    platform::Routine EnemyCheckLoop();
+    void GetNearestEnemyInRange();
+    void ShootNearestEnemy();
+    bool CheckInFront();
+    void CreateBullets();
+    bool holdsTarget() const { return _isTargetingEnemy && _currentEnemyRoot.get(); }
+    platform::Vec3 rootPosition() const;
+    void playMoveState(platform::Vec2 input);
+    void replaceGunModel();
+    int weaponLayer() const;
+
+    platform::Ref<Weapon> _currentWeapon;
+    platform::Ref<platform::GameObject> _rotateObject;
+    platform::Ref<platform::GameObject> _eye;
+    std::vector<platform::Ref<platform::GameObject>> _gunPoint;
+    platform::LayerMask _enemyMask;
+    platform::LayerMask _raycastIgnoreLayer;
     platform::Ref<platform::GameObject> _rangeIndicator;
-    platform::Ref<platform::GameObject> _reloadIndicator;
+    platform::Ref<platform::GameObject> _reloadProgress;
+    platform::Ref<platform::render::ParticleSystem> _equipWeaponParticle;
+    float _tempTimer = 0;
+    int _currentButtonId = 1;
+    platform::Ref<GunModel> _currentGunModel;
+    platform::Ref<platform::GameObject> _currentEnemyRoot;
+    bool _isTargetingEnemy = false;
+    platform::Ref<PlayerController> _playerController;
 };
 
 }  // namespace Vantorel

@@ -80,10 +80,12 @@ TEST_F(LevelFlowScript, LevelOverrideAndAMovingPlayer) {
     const auto r = run(dir,
                        {R"({"cmd":"find","component":"LevelManager"})", R"({"cmd":"joystick","x":1,"y":0})",
                         R"({"cmd":"step","frames":60})", R"({"cmd":"object","path":"/Player"})",
-                        R"({"cmd":"get","path":"/Player","component":"PlayerAnimation","field":"_lastClipName"})"},
+                        R"({"cmd":"get","path":"/Player","component":"PlayerAnimation","field":"_lastClipName"})",
+                        R"({"cmd":"get","path":"/Player","component":"PlayerShooting","field":"_isTargetingEnemy"})"},
                        "--level 3");
-    ASSERT_EQ(r.size(), 5u);
+    ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(r[0]["paths"], Json::parse(R"(["/Level3"])"));
     EXPECT_GT(r[3]["position"][0].get<float>(), 2.0f) << "the joystick moved the player along +x";
-    EXPECT_EQ(r[4]["value"], "Walk");
+    // With an enemy in range the player walks facing it.
+    EXPECT_EQ(r[4]["value"], r[5]["value"] == true ? "Walk_Tree" : "Walk");
 }
