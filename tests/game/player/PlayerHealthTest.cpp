@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "game/GameTypes.h"
+#include "game/player/PlayerHealth.h"
+#include "platform/app/EngineTypes.h"
+#include "platform/core/World.h"
+#include "platform/tween/TweenSubsystem.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace Vantorel;
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+// A player health of 100 with its number, outside any level.
+class PlayerHealthTest : public ::testing::Test {
+  protected:
+    PlayerHealthTest() {
+        platform::registerEngineTypes();
+        registerGameTypes();
+        world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
+        world.addSubsystem(std::make_unique<platform::tween::TweenSubsystem>());
+        auto& textObject = world.createObject("HealthText");
+        text = &textObject.addComponent<platform::ui::Text>();
+        auto& player = world.createObject("Player");
+        health = &player.addComponent<PlayerHealth>();
+        platform::LoadContext ctx("test");
+        platform::readFields(PlayerHealth::type(), health, {{"_healthText", "/HealthText"}}, ctx);
+        EXPECT_FALSE(ctx.hadProblems());
+        health->Init(nullptr);
+        health->OnDead.subscribe([this] { ++deaths; });
+    }
+
+    platform::World world;
+    platform::ui::Text* text = nullptr;
+    PlayerHealth* health = nullptr;
+    int deaths = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerHealthTest, HitsCountTheNumberDownAndTheKillingHitRunsDeathOnce) {
+    EXPECT_EQ(text->text(), "100");
+    health->TakeDamage(30);
+    world.step(10, kFrame);
+    EXPECT_EQ(health->currentHealth(), 70);
+    EXPECT_EQ(text->text(), "70");
+    EXPECT_FALSE(health->isDead);
+
+    health->TakeDamage(50);
+    health->TakeDamage(35);
+    EXPECT_EQ(health->currentHealth(), -15) << "the killing hit is not clamped";
+    EXPECT_TRUE(health->isDead);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(world.time().timeScale, 0.5f) << "slow motion after death";
+    health->TakeDamage(10);
+    EXPECT_EQ(health->currentHealth(), -15) << "a dead player takes no more hits";
+    EXPECT_EQ(deaths, 1);
+    world.step(20, kFrame);
+    EXPECT_EQ(text->text(), "0") << "the number settles on zero";
+    EXPECT_EQ(world.time().timeScale, 1.0f)
+        << "slow motion ends after a quarter second of real time";
+}
+
+TEST_F(PlayerHealthTest, HealingStopsAtTheMaximumAndCountsUpFromZero) {
+    health->TakeDamage(30);
+    EXPECT_FALSE(health->IsMaxHealth());
+    health->AddHealth(50);
+    EXPECT_EQ(health->currentHealth(), 100);
+    EXPECT_TRUE(health->IsMaxHealth());
+    world.step(1, 0.01f);
+    EXPECT_LT(std::stoi(text->text()), 70) << "the number counts up from zero";
+    world.step(10, kFrame);
+    EXPECT_EQ(text->text(), "100");
+}
