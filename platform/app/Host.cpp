@@ -156,7 +156,7 @@ bool Host::done() const {
 // Headless and scripted runs step by a fixed frame time, so the same inputs replay the same run;
 // a played window steps by the real time between frames.
 float Host::frameDelta() {
-    if (!window_ || !options_.script.empty()) return options_.frameTime;
+    if (!window_ || options_.fixedFrameTime || !options_.script.empty()) return options_.frameTime;
     const double now = wallClock();
     const double dt = lastFrameClock_ < 0 ? options_.frameTime : now - lastFrameClock_;
     lastFrameClock_ = now;

@@ -32,15 +32,19 @@ public:
     // Runs until the frame limit, the script's end or `quit`; returns the exit code.
     int run();
 
-private:
+    // What run() does, a piece at a time, for a caller that feeds the window between frames:
+    // set up once (false when the window or the renderer cannot start), then run frames
+    // (window events, the world, the frame shown) until done.
     bool setUp();
+    void runFrame();
+    bool done() const;
+
+private:
     void addSubsystems();
     void applyPhysicsSettings();
-    void runFrame();
     float frameDelta();
     int runScript();
     int runFrames();
-    bool done() const;
 
     HostOptions options_;
     std::unique_ptr<render::Window> window_;

@@ -16,6 +16,7 @@ struct HostOptions {
     std::optional<int> level;       // the game's level override
     std::string script;             // automation input: a file, "-" for stdin, empty for none
     float frameTime = 1.0f / 60.0f;  // headless frame time
+    bool fixedFrameTime = false;     // a window steps by frameTime too, as a test needs
 };
 
 // Parses argv; on --help or a bad argument prints the usage and returns the exit code instead.

@@ -42,9 +42,7 @@ Key keyFromSdl(SDL_Keycode code) {
 }  // namespace
 
 void SdlInput::mouse(Vec2 points, bool held) {
-    lastMouse_ = points * scale_;
-    mouseHeld_ = held;
-    input_.queuePointer(lastMouse_, held);
+    input_.queuePointer(points * scale_, held);
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
@@ -56,14 +54,15 @@ bool SdlInput::handle(const SDL_Event& e) {
             input_.queueKey(key, e.type == SDL_KEYDOWN);
             return true;
         }
-        // SDL also reports the first touch as the mouse, which makes it the pointer.
+        // The hold comes from the event's own button state, so it needs nothing remembered
+        // between polls. SDL also reports the first touch as the mouse, which makes that
+        // finger the pointer; its finger events still arrive as a touch below.
         case SDL_MOUSEMOTION:
-            mouse({float(e.motion.x), float(e.motion.y)}, mouseHeld_);
+            mouse({float(e.motion.x), float(e.motion.y)}, (e.motion.state & SDL_BUTTON_LMASK) != 0);
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                return false;
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
             mouse({float(e.button.x), float(e.button.y)}, e.type == SDL_MOUSEBUTTONDOWN);
             return true;
         case SDL_FINGERDOWN:

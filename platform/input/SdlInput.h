@@ -27,8 +27,6 @@ class SdlInput {
     Input& input_;
     Vec2 scale_{1, 1};
     Vec2 drawable_{1, 1};
-    Vec2 lastMouse_{0, 0};
-    bool mouseHeld_ = false;
 };
 
 }  // namespace platform

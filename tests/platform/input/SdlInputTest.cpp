@@ -27,9 +27,10 @@ SDL_Event buttonEvent(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
     return e;
 }
 
-SDL_Event motionEvent(int x, int y) {
+SDL_Event motionEvent(int x, int y, Uint32 buttons = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
+    e.motion.state = buttons;
     e.motion.x = x;
     e.motion.y = y;
     return e;
@@ -77,9 +78,11 @@ TEST_F(SdlFeed, MouseIsTheFingerInDrawablePixels) {
     frame({buttonEvent(100, 200, true)});
     EXPECT_TRUE(input_.pointerDown());
     EXPECT_EQ(input_.pointerPosition(), Vec2(200, 400));
-    frame({motionEvent(110, 210)});
+    frame({motionEvent(110, 210, SDL_BUTTON_LMASK)});
     EXPECT_TRUE(input_.pointerHeld()) << "a drag keeps the hold";
     EXPECT_FALSE(input_.pointerDown());
+    frame({motionEvent(112, 212, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)});
+    EXPECT_TRUE(input_.pointerHeld()) << "another button joining keeps it";
     frame({buttonEvent(110, 210, true, SDL_BUTTON_RIGHT), buttonEvent(120, 220, false)});
     EXPECT_TRUE(input_.pointerUp());
     EXPECT_EQ(input_.pointerPosition(), Vec2(240, 440));
