@@ -27,8 +27,8 @@
 #include "game/player/PlayerMovement.h"
 #include "game/player/PlayerShooting.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/weaponbar/WeaponBarTypes.h"
 #include "game/weapons/WeaponTypes.h"
-#include "game/weaponbar/GunSelector.h"
 
 namespace Vantorel {
 
@@ -58,11 +58,11 @@ void registerGameTypes() {
     TypeRegistry::add<PlayerShooting>();
     TypeRegistry::add<EnemyController>();
     TypeRegistry::add<EnemyAI>();
-    TypeRegistry::add<GunSelector>();
     TypeRegistry::add<TutorialManager>();
     registerEconomyTypes();
     registerInventoryTypes();
     registerWeaponTypes();
+    registerWeaponBarTypes();
 }
 
 }  // namespace Vantorel

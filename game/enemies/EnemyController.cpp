@@ -6,6 +6,8 @@
 #include "game/flow/GameManager.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/GunModel.h"
+#include "game/weapons/GunSlot.h"
+#include "game/weapons/LayerList.h"
 #include "game/weapons/Weapon.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/Log.h"
@@ -124,23 +126,9 @@ void EnemyController::EquipWeapon(Weapon* newWeapon) {
     SetLayerWeight(layer, 1);
     PlayAnimation("Idle", 0.3f, layer);
     if (EnemyAI* ai = _enemyAI.get()) ai->SetSphereColliderRadius(newWeapon->range);
-    if (GunModel* old = _currentGunModel.get()) {
-        world().destroy(old->gameObject());
-        platform::log("Destorying old weapon");
-    }
+    if (_currentGunModel.get()) platform::log("Destorying old weapon");
     currentBulletCount = newWeapon->magazineSize;
-    const int slot = ClassIndexOf(newWeapon->weaponClass, _gunPoints.size());
-    platform::GameObject* point = slot >= 0 ? _gunPoints[size_t(slot)].get() : nullptr;
-    GunModel* model = newWeapon->model.get();
-    if (!point || !model) {
-        platform::logf("EnemyController {}: no gun point or gun model for its weapon",
-                       gameObject().path());
-        return;
-    }
-    platform::Transform& at = point->transform();
-    GunModel& held = world().instantiate(*model, at.position(), at.rotation(), at.parent());
-    held.transform().setLocalScale(at.localScale());
-    _currentGunModel = &held;
+    HoldGunModel(*newWeapon, _gunPoints, _currentGunModel, gameObject());
 }
 
 void EnemyController::TakeDamage(int damage, BulletType bulletType) {
@@ -246,26 +234,11 @@ void EnemyController::ShootBullet() {
         return;
     _tempTimer = 0;
     PlayAnimation("Shooting", 0.3f, AnimationLayerOf(weapon->weaponClass));
-    FireFromShootPoints(*weapon);
+    GunModel* model = _currentGunModel.get();
+    if (model) FireBullets(*model, *weapon, LayerList::ENEMY_BULLET);
     currentBulletCount -= 1;
     if (currentBulletCount <= 0) ReloadRoutine({});
-    if (GunModel* model = _currentGunModel.get()) {
-        model->PlayMuzzleFlash();
-        model->PlayOtherEffects();
-    }
-}
-
-void EnemyController::FireFromShootPoints(const Weapon& weapon) {
-    GunModel* model = _currentGunModel.get();
-    Bullet* bullet = weapon.bulletTemplate.get();
-    if (!model || !bullet) return;
-    for (auto& p : model->shootPoints) {
-        platform::GameObject* point = p.get();
-        if (!point) continue;
-        Bullet& shot =
-            world().instantiate(*bullet, point->transform().position(), platform::quatIdentity());
-        shot.Init(point->transform().forward(), weapon.damage, "EnemyBullet");
-    }
+    if (model) model->PlayOtherEffects();
 }
 
 void EnemyController::ShowReloadOverlay(bool show) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/weapons/BulletType.h"
+#include "game/weapons/GunSlot.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
@@ -78,7 +79,6 @@ class EnemyController final : public platform::Component {
     platform::Routine SettleAfterBlast(platform::Ref<platform::Rigidbody> body);
     platform::Routine BurnRoutine(int damagePerSecond);
     void SetLayerWeight(int layer, float weight);
-    void FireFromShootPoints(const Weapon& weapon);
     void ShowReloadOverlay(bool show);
     void FinishReload(const std::function<void()>& callback);
     void SpawnDeadEffect();
@@ -87,7 +87,7 @@ class EnemyController final : public platform::Component {
     int _maxHealth = 100;
     platform::Ref<platform::ui::Slider> _healthSlider;
     platform::Ref<platform::ui::Text> _healthText;
-    std::vector<platform::Ref<platform::GameObject>> _gunPoints;
+    std::vector<GunSlot> _gunPoints;
     platform::Ref<platform::anim::AnimationController> _anim;
     platform::Ref<EnemyAI> _enemyAI;
     platform::Ref<platform::GameObject> _indicator;

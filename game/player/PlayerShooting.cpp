@@ -2,16 +2,21 @@
 
 #include <limits>
 
+#include "game/flow/GameManager.h"
 #include "game/player/PlayerAnimation.h"
 #include "game/player/PlayerController.h"
-#include "game/weapons/Bullet.h"
+#include "game/weaponbar/GunSelector.h"
+#include "game/weaponbar/WeaponButton.h"
+#include "game/weapons/FlameThrower.h"
 #include "game/weapons/GunModel.h"
+#include "game/weapons/LayerList.h"
 #include "game/weapons/TagList.h"
 #include "game/weapons/Weapon.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/tween/Shortcuts.h"
 
 namespace Vantorel {
@@ -32,24 +37,33 @@ const platform::TypeInfo& PlayerShooting::type() {
     using S = PlayerShooting;
     static const platform::TypeInfo info = platform::makeType<PlayerShooting, platform::Component>(
         "PlayerShooting",
-        {field("_currentWeapon", &S::_currentWeapon), field("_rotateObject", &S::_rotateObject),
-         field("_eye", &S::_eye), field("_gunPoint", &S::_gunPoint),
-         field("_enemyMask", &S::_enemyMask), field("_raycastIgnoreLayer", &S::_raycastIgnoreLayer),
+        {field("_currentWeapon", &S::_currentWeapon), field("_gunSelector", &S::_gunSelector),
+         field("_rotateObject", &S::_rotateObject), field("_eye", &S::_eye),
+         field("_gunPoint", &S::_gunPoint), field("_enemyMask", &S::_enemyMask),
+         field("_raycastIgnoreLayer", &S::_raycastIgnoreLayer),
          field("_rangeIndicator", &S::_rangeIndicator),
-         field("_reloadProgress", &S::_reloadProgress),
+         field("_reloadProgress", &S::_reloadProgress), field("_flameThrower", &S::_flameThrower),
          field("_equipWeaponParticle", &S::_equipWeaponParticle),
          field("_tempTimer", &S::_tempTimer), field("_currentButtonId", &S::_currentButtonId),
          field("_currentGunModel", &S::_currentGunModel),
          field("_currentEnemyRoot", &S::_currentEnemyRoot),
+         field("currentWeaponButton", &S::currentWeaponButton),
          field("_isTargetingEnemy", &S::_isTargetingEnemy), field("IsReloading", &S::IsReloading)},
-        {method("EquipWeapon", &S::EquipWeapon),
+        {method("EquipDefaultWeapon", &S::EquipDefaultWeapon),
+         method("DisableFlameThrower", &S::DisableFlameThrower),
          method("EnableRangeIndicator", &S::EnableRangeIndicator),
          method("OnPlayerDead", &S::OnPlayerDead)});
     return info;
 }
 
-// Without a weapon bar to equip a weapon, the designer's weapon is put in the hand here so the
-// player can fire from the first frame.
+PlayerShooting* PlayerShooting::OfGame() {
+    GameManager* gameManager = GameManager::Instance.get();
+    PlayerController* player = gameManager ? gameManager->playerController.get() : nullptr;
+    return player ? player->playerShooting.get() : nullptr;
+}
+
+// The designer's weapon is put in the hand here so that the player holds a gun before the weapon
+// bar equips one of the backpack's weapons.
 void PlayerShooting::Init(PlayerController* controller) {
     _playerController = controller;
     IsReloading = false;
@@ -59,7 +73,7 @@ void PlayerShooting::Init(PlayerController* controller) {
             gameObject().name());
         return;
     }
-    if (!_currentGunModel.get()) EquipWeapon(_currentWeapon.get());
+    if (!_currentGunModel.get()) EquipWeapon(nullptr, _currentWeapon.get(), false, false);
     if (PlayerAnimation* anim = controller ? controller->playerAnimation.get() : nullptr)
         anim->PlayAnimation("Idle", kMoveTransition, weaponLayer(), 0);
     startRoutine(EnemyCheckLoop());
@@ -123,13 +137,18 @@ void PlayerShooting::RunInUpdate(platform::Vec2 input) {
     }
     const float distance =
         glm::distance(rootPosition(), _currentEnemyRoot.get()->transform().position());
+    const bool flame = weapon->weaponClass == WeaponClass::FlameThrower;
     if (distance > weapon->range) {
         _isTargetingEnemy = false;
+        if (flame) DisableFlameThrower();
         return;
     }
     // A flamethrower burns while a target is near instead of firing bullets.
-    if (weapon->weaponClass == WeaponClass::FlameThrower) return;
-    ShootNearestEnemy();
+    if (!flame) {
+        ShootNearestEnemy();
+        return;
+    }
+    if (FlameThrower* flameThrower = _flameThrower.get()) flameThrower->Shoot(true);
 }
 
 void PlayerShooting::playMoveState(platform::Vec2 input) {
@@ -148,9 +167,14 @@ void PlayerShooting::ShootNearestEnemy() {
     if (std::abs(heightDifference) > kMaxHeightDifference || !inFront) return;
     _tempTimer = 0;
     PlayerController* controller = _playerController.get();
+    // The animation calls back later: the shooter may be gone by then.
     if (PlayerAnimation* anim = controller ? controller->playerAnimation.get() : nullptr)
         anim->PlayAnimation(
-            "Shooting", [this] { CreateBullets(); }, kShootTransition, weaponLayer());
+            "Shooting",
+            [self = platform::Ref<PlayerShooting>(this)] {
+                if (PlayerShooting* shooting = self.get()) shooting->CreateBullets();
+            },
+            kShootTransition, weaponLayer());
     else
         CreateBullets();
 }
@@ -174,50 +198,62 @@ bool PlayerShooting::CheckInFront() {
 void PlayerShooting::CreateBullets() {
     GunModel* gun = _currentGunModel.get();
     const Weapon* weapon = _currentWeapon.get();
-    if (!gun || !weapon || !weapon->bulletTemplate.get()) return;
-    for (const auto& pointRef : gun->shootPoints) {
-        platform::GameObject* point = pointRef.get();
-        if (!point) continue;
-        Bullet& bullet = world().instantiate(
-            *weapon->bulletTemplate.get(), point->transform().position(), platform::quatIdentity());
-        bullet.Init(point->transform().forward(), weapon->damage, "Bullet");
-    }
-    gun->PlayMuzzleFlash();
+    if (!gun || !weapon) return;
+    FireBullets(*gun, *weapon, LayerList::BULLET);
+    if (WeaponButton* button = currentWeaponButton.get()) button->DecreaseBulletCount();
 }
 
-void PlayerShooting::EquipWeapon(Weapon* newWeapon) {
-    if (!newWeapon) return;
+void PlayerShooting::setWeaponLayerWeight(float weight) {
     PlayerController* controller = _playerController.get();
-    PlayerAnimation* anim = controller ? controller->playerAnimation.get() : nullptr;
-    if (anim) anim->SetLayerWeight(weaponLayer(), 0);
-    _currentWeapon = newWeapon;
-    if (anim) anim->SetLayerWeight(weaponLayer(), 1);
-    if (auto* particle = _equipWeaponParticle.get()) particle->play();
-    replaceGunModel();
-    if (platform::GameObject* ring = _rangeIndicator.get()) {
-        platform::tween::killTweensOf(ring->transform());
-        platform::tween::scaleTo(ring->transform(), newWeapon->range * kRangeRingPerUnit,
-                                 kRangeRingTweenTime)
-            .setEase(platform::tween::Ease::OutQuad);
-    }
+    if (PlayerAnimation* anim = controller ? controller->playerAnimation.get() : nullptr)
+        anim->SetLayerWeight(weaponLayer(), weight);
 }
 
-void PlayerShooting::replaceGunModel() {
-    if (GunModel* old = _currentGunModel.get()) world().destroy(&old->gameObject());
-    _currentGunModel = nullptr;
-    const Weapon* weapon = _currentWeapon.get();
-    const size_t index = size_t(AnimationLayerOf(weapon->weaponClass) - 1);
-    platform::GameObject* point = index < _gunPoint.size() ? _gunPoint[index].get() : nullptr;
-    if (!weapon->model.get() || !point) {
-        platform::logf("PlayerShooting: no gun model or gun point for weapon \"{}\" (class {})",
-                       weapon->resourcePath(), int(weapon->weaponClass));
-        return;
-    }
-    platform::Transform& hand = point->transform();
-    GunModel& gun =
-        world().instantiate(*weapon->model.get(), hand.position(), hand.rotation(), hand.parent());
-    gun.transform().setLocalScale(hand.localScale());
-    _currentGunModel = &gun;
+// A flame left burning would stay on with a weapon that never switches it off.
+void PlayerShooting::EquipWeapon(WeaponButton* weaponButton, Weapon* newWeapon,
+                                 bool /*isFirstTime*/, bool setPrefs) {
+    if (!newWeapon) return;
+    setWeaponLayerWeight(0);
+    GunSelector* bar = _gunSelector.get();
+    currentWeaponButton = bar ? bar->GetCurrentButton(_currentButtonId) : nullptr;
+    if (WeaponButton* previous = currentWeaponButton.get()) previous->WeaponUsed(false);
+    _currentWeapon = newWeapon;
+    setWeaponLayerWeight(1);
+    if (newWeapon->weaponClass != WeaponClass::FlameThrower) DisableFlameThrower();
+    currentWeaponButton = weaponButton;
+    if (weaponButton) _currentButtonId = weaponButton->uniqueId;
+    if (auto* particle = _equipWeaponParticle.get()) particle->play();
+    if (weaponButton) pressButton(*weaponButton, setPrefs);
+    HoldGunModel(*newWeapon, _gunPoint, _currentGunModel, gameObject());
+    resizeRangeRing();
+}
+
+void PlayerShooting::pressButton(WeaponButton& weaponButton, bool setPrefs) {
+    platform::ui::RectTransform* rect = weaponButton.buttonRect();
+    if (GunSelector* bar = _gunSelector.get(); bar && rect) bar->FocusOn(*rect);
+    if (setPrefs)
+        if (auto* store = world().service<platform::SettingsStore>())
+            store->setString(GunSelector::LAST_EQUIPPED_WEAPON, weaponButton.weaponData.nameString);
+    weaponButton.WeaponUsed(true);
+}
+
+void PlayerShooting::resizeRangeRing() {
+    platform::GameObject* ring = _rangeIndicator.get();
+    if (!ring) return;
+    platform::tween::killTweensOf(ring->transform());
+    platform::tween::scaleTo(ring->transform(), _currentWeapon.get()->range * kRangeRingPerUnit,
+                             kRangeRingTweenTime)
+        .setEase(platform::tween::Ease::OutQuad);
+}
+
+void PlayerShooting::EquipDefaultWeapon() {
+    GunSelector* bar = _gunSelector.get();
+    EquipWeapon(bar ? bar->GetCurrentButton(_currentButtonId) : nullptr, _currentWeapon.get(),
+                false, true);
+}
+
+void PlayerShooting::DisableFlameThrower() {
+    if (FlameThrower* flameThrower = _flameThrower.get()) flameThrower->Shoot(false);
 }
 
 void PlayerShooting::OnPlayerDead() {

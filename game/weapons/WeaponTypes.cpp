@@ -2,6 +2,8 @@
 
 #include "game/weapons/AllWeaponList.h"
 #include "game/weapons/Bullet.h"
+#include "game/weapons/FlameThrower.h"
+#include "game/weapons/FlameThrowerRadius.h"
 #include "game/weapons/GunModel.h"
 #include "game/weapons/MachineGunDrum.h"
 #include "game/weapons/Weapon.h"
@@ -15,6 +17,8 @@ void registerWeaponTypes() {
     TypeRegistry::add<Bullet>();
     TypeRegistry::add<GunModel>();
     TypeRegistry::add<MachineGunDrum>();
+    TypeRegistry::add<FlameThrower>();
+    TypeRegistry::add<FlameThrowerRadius>();
 }
 
 }  // namespace Vantorel

@@ -60,13 +60,15 @@ class EnemyTest : public ::testing::Test {
         ai = &root.addComponent<EnemyAI>();
         if (withAgent) root.addComponent<platform::NavAgent>();
         platform::LoadContext ctx("test");
-        platform::readFields(EnemyController::type(), &controller,
-                             Json{{"currentWeapon", {{"asset", "Weapons/EnemyPistol"}}},
-                                  {"_gunPoints", {"/Enemy/GunPoint"}},
-                                  {"_renderers", {"/Enemy/Body"}},
-                                  {"_hitColor", "#FF0000FF"},
-                                  {"_enemyAI", "/Enemy"}},
-                             ctx);
+        platform::readFields(
+            EnemyController::type(), &controller,
+            Json{{"currentWeapon", {{"asset", "Weapons/EnemyPistol"}}},
+                 {"_gunPoints",
+                  Json::array({Json{{"weaponClass", "Pistol"}, {"point", "/Enemy/GunPoint"}}})},
+                 {"_renderers", {"/Enemy/Body"}},
+                 {"_hitColor", "#FF0000FF"},
+                 {"_enemyAI", "/Enemy"}},
+            ctx);
         Json values = {{"_eyePoint", "/Enemy/Eye"}, {"_sightAngle", 60}};
         if (withAgent) values["_agent"] = "/Enemy";
         values.update(aiValues);

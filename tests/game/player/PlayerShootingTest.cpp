@@ -53,7 +53,9 @@ class PlayerShootingTest : public ::testing::Test {
         const Json values = {
             {"_currentWeapon", {{"asset", "Weapons/Pistol"}}},
             {"_eye", "/Player/Eye"},
-            {"_gunPoint", Json::array({"/Player/Hand", "/Player/Hand", "/Player/Hand"})},
+            {"_gunPoint", Json::array({{{"weaponClass", "Pistol"}, {"point", "/Player/Hand"}},
+                                       {{"weaponClass", "Shotgun"}, {"point", "/Player/Hand"}},
+                                       {{"weaponClass", "Rifle"}, {"point", "/Player/Hand"}}})},
             {"_enemyMask", {"Enemy"}},
             {"_rangeIndicator", "/Player/Ring"}};
         platform::LoadContext ctx("test");
@@ -173,7 +175,7 @@ TEST_F(PlayerShootingTest, EquipSwapsTheGunModelAndSizesTheRangeRing) {
     GunModel* first = shooting.currentGunModel();
     Weapon* shotgun = res.load<Weapon>("Weapons/Shotgun");
     shotgun->range = 10;
-    shooting.EquipWeapon(shotgun);
+    shooting.EquipWeapon(nullptr, shotgun, false, false);
     world.step(6, kFrame);
     EXPECT_EQ(shooting.currentWeapon(), shotgun);
     ASSERT_NE(shooting.currentGunModel(), nullptr);

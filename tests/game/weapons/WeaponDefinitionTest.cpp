@@ -103,8 +103,11 @@ TEST_F(WeaponDefinitionTest, ShippedWeaponsAreCompleteAndEveryItemFindsItsWeapon
         EXPECT_TRUE(IsWeaponClass(weapon->weaponClass)) << name;
         EXPECT_EQ(weapon->isHealth, weapon->weaponClass == WeaponClass::Health) << name;
         ASSERT_TRUE(weapon->model) << name;
+        // The flame does a flamethrower's work; every other weapon fires bullets.
         if (!weapon->isHealth) {
             EXPECT_FALSE(weapon->model->shootPoints.empty()) << name;
+        }
+        if (!weapon->isHealth && weapon->weaponClass != WeaponClass::FlameThrower) {
             EXPECT_TRUE(weapon->bulletTemplate) << name;
         }
         const WeaponData data = WeaponData::FromWeapon(*weapon, 17, item->nameString);
