@@ -19,6 +19,7 @@ struct ColliderShape {
     bool contains(Vec3 local) const;
     Vec3 closestPoint(Vec3 local) const;  // the point itself when inside
     Vec3 localHalfSize() const;           // half size of the local bounding box
+    bool operator==(const ColliderShape&) const = default;
 };
 
 }  // namespace platform

@@ -100,8 +100,9 @@ void PhysicsWorld::Impl::gatherContacts() {
 }
 
 // A collider that left the world (or was destroyed) during delivery ended its contacts there.
+// An id resolves only to the object it was made for, so the id of a collider is one still.
 Collider* PhysicsWorld::Impl::liveCollider(uint64_t packed) {
-    auto* c = dynamic_cast<Collider*>(Object::find(ObjectId::unpack(packed)));
+    auto* c = static_cast<Collider*>(Object::find(ObjectId::unpack(packed)));
     return c && c->proxy_ ? c : nullptr;
 }
 
@@ -122,7 +123,7 @@ void PhysicsWorld::Impl::sendTo(World& world, const Collider& self, std::string_
                                 F&& call) {
     collectReceivers(self);
     for (size_t i = 0; i < receivers.size(); ++i) {
-        auto* comp = dynamic_cast<Component*>(Object::find(receivers[i]));
+        auto* comp = static_cast<Component*>(Object::find(receivers[i]));  // ids of components
         if (comp) world.guarded(*comp, what, [&] { call(*comp); });
     }
 }

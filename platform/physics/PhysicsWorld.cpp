@@ -95,6 +95,19 @@ btVector3 axisFactors(int freeze, int firstBit) {
     return {f(0), f(1), f(2)};
 }
 
+bool atOrigin(const btTransform& t) {
+    return t.getOrigin().length2() < btScalar(1e-10) &&
+           std::abs(std::abs(t.getRotation().getW()) - 1) < btScalar(1e-6);
+}
+
+// Equal up to the rounding of recomputing a pose from moved transforms.
+bool samePose(const btTransform& a, const btTransform& b) {
+    const btTransform d = a.inverseTimes(b);
+    const btQuaternion q = d.getRotation();
+    return d.getOrigin().length2() < btScalar(1e-10) &&
+           q.x() * q.x() + q.y() * q.y() + q.z() * q.z() < btScalar(1e-10);
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -174,8 +187,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 
 void PhysicsWorld::Impl::place(ColliderProxy& p) {
     if (p.body) {
-        p.localToBody =
-            p.body->rigid->getWorldTransform().inverse() * physics::colliderPose(*p.collider);
+        p.localToBody = poseInBody(p);
         p.body->members.push_back(&p);
         rebuildBody(*p.body);
         return;
@@ -273,15 +285,6 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     std::erase_if(bodies, [&](const auto& x) { return x.get() == b; });
 }
 
-namespace {
-
-bool atOrigin(const btTransform& t) {
-    return t.getOrigin().length2() < btScalar(1e-10) &&
-           std::abs(std::abs(t.getRotation().getW()) - 1) < btScalar(1e-6);
-}
-
-}  // namespace
-
 // Gives the body its shape: the lone collider's own, or a compound of its solid colliders (a
 // small placeholder when it has none, as Bullet needs a shape to simulate); its other triggers
 // get objects of their own that follow it.
@@ -373,14 +376,52 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     if (t.lossyScale() != p.seenScale) {
         p.seenScale = t.lossyScale();
         rebuildShape(p);
-    } else if (!p.body) {
-        p.object->setWorldTransform(physics::colliderPose(c));
+    } else if (!p.body || &c.gameObject() != &p.body->body->gameObject()) {
+        moveInPlace(p);
+    }
+}
+
+// A new pose for a collider of the same shape: its Bullet object, or its place in its body, is
+// moved, and its bounding box with it; it stays in the broadphase with its pairs.
+void PhysicsWorld::Impl::moveInPlace(ColliderProxy& p) {
+    if (p.body) {
+        movePart(p);
+        return;
+    }
+    const btTransform pose = physics::colliderPose(*p.collider);
+    if (samePose(pose, p.object->getWorldTransform())) return;
+    p.object->setWorldTransform(pose);
+    world.updateSingleAabb(p.object.get());
+    if (!p.trigger) ++staticVersion;
+}
+
+// Where the collider sits in its body, from the transforms: the body's Bullet pose lags behind
+// a body that code moved since the last step.
+btTransform PhysicsWorld::Impl::poseInBody(const ColliderProxy& p) {
+    const Transform& body = p.body->body->transform();
+    return physics::pose(body.position(), body.rotation()).inverse() *
+           physics::colliderPose(*p.collider);
+}
+
+// A part of a body whose transform changed: most often the body moved and carried it along, and
+// nothing is left to do; a part that moved within its body is moved there in place.
+void PhysicsWorld::Impl::movePart(ColliderProxy& p) {
+    const btTransform local = poseInBody(p);
+    if (samePose(local, p.localToBody)) return;
+    p.localToBody = local;
+    BodyProxy& b = *p.body;
+    const bool lone = b.members.size() == 1 && atOrigin(local);
+    if (&p == b.direct || lone) {
+        rebuildBody(b);  // the body's own shape changes between this collider's and a compound
+    } else if (p.inWorld) {
+        p.object->setWorldTransform(b.rigid->getWorldTransform() * local);
         world.updateSingleAabb(p.object.get());
-        if (!p.trigger) ++staticVersion;
-    } else if (&c.gameObject() != &p.body->body->gameObject()) {
-        // A part moved relative to its body.
-        unplace(p);
-        place(p);
+    } else {
+        btCompoundShape& compound = *b.compound;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i) == p.btShape.get())
+                compound.updateChildTransform(i, local);
+        world.updateSingleAabb(b.rigid.get());
     }
 }
 
@@ -408,8 +449,10 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
     if (hasTarget || t.version() != b.seenVersion) {
         r.setInterpolationWorldTransform(r.getWorldTransform());
         r.activate(true);
+        moveMembers(b);
+        if (b.inWorld) world.updateSingleAabb(&r);
         for (ColliderProxy* m : b.members)
-            if (m->inWorld) m->object->setWorldTransform(r.getWorldTransform() * m->localToBody);
+            if (m->inWorld) world.updateSingleAabb(m->object.get());
         b.seenVersion = t.version();
     }
     if (dt > 0 && b.dampingDt != dt) {
@@ -417,6 +460,13 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         b.dampingDt = dt;
     }
     b.velocityBeforeStep = fromBt(r.getLinearVelocity());
+}
+
+// Triggers with objects of their own follow their body.
+void PhysicsWorld::Impl::moveMembers(BodyProxy& b) {
+    const btTransform& w = b.rigid->getWorldTransform();
+    for (ColliderProxy* m : b.members)
+        if (m->inWorld) m->object->setWorldTransform(w * m->localToBody);
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -428,8 +478,7 @@ void PhysicsWorld::Impl::writeBack() {
         const btTransform& w = b.rigid->getWorldTransform();
         t.setPositionAndRotation(fromBt(w.getOrigin()), fromBt(w.getRotation()));
         b.seenVersion = t.version();
-        for (ColliderProxy* m : b.members)
-            if (m->inWorld) m->object->setWorldTransform(w * m->localToBody);
+        moveMembers(b);
     }
     // Parts of bodies moved with them; that is not a move by code.
     for (auto& c : colliders)
@@ -504,8 +553,12 @@ void PhysicsWorld::remove(Collider& c) {
     impl_->removeCollider(c);
 }
 void PhysicsWorld::reshape(Collider& c) {
-    c.proxy_->seenScale = c.transform().lossyScale();
-    impl_->rebuildShape(*c.proxy_);
+    physics::ColliderProxy& p = *c.proxy_;
+    p.seenScale = c.transform().lossyScale();
+    if (c.worldShape() == p.shape)
+        impl_->moveInPlace(p);  // only the centre changed, or nothing did
+    else
+        impl_->rebuildShape(p);
 }
 void PhysicsWorld::add(Rigidbody& b) {
     impl_->addBody(b);

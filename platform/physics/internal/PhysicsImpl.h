@@ -71,6 +71,10 @@ struct PhysicsWorld::Impl {
     void removeOwnObject(physics::ColliderProxy& p);
     void rebuildShape(physics::ColliderProxy& p);
     void rehome(physics::ColliderProxy& p);
+    void moveInPlace(physics::ColliderProxy& p);
+    void movePart(physics::ColliderProxy& p);
+    void moveMembers(physics::BodyProxy& b);
+    static btTransform poseInBody(const physics::ColliderProxy& p);
     void rebuildBody(physics::BodyProxy& b);
     void applyBodySettings(physics::BodyProxy& b);
     void writeBack();

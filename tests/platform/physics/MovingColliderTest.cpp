@@ -1,0 +1,189 @@
+// Colliders that move stay in the broadphase and are updated where they are; these cases hold
+// the reports and the queries to what a freshly placed collider would give.
+#include <algorithm>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+long count(const std::vector<std::string>& events, const std::string& e) {
+    return std::count(events.begin(), events.end(), e);
+}
+
+// A kinematic walker as the enemies are made: a body on the root, a solid part and a sight
+// volume on children, off the body's centre.
+class Walkers : public PhysicsFixture {
+  protected:
+    struct Walker {
+        GameObject* root;
+        GameObject* part;
+        GameObject* sight;
+    };
+
+    Walker walker(const std::string& name, Vec3 at) {
+        GameObject& root = world.createObject(name);
+        root.transform().setPosition(at);
+        root.addComponent<Rigidbody>().setIsKinematic(true);
+        GameObject& part = world.createObject(name + "Part", &root.transform());
+        part.transform().setLocalPosition({0, 1, 0});
+        part.addComponent<SphereCollider>().setRadius(0.25f);
+        GameObject& sight = world.createObject(name + "Sight", &root.transform());
+        sight.transform().setLocalPosition({0, 0, 1});
+        auto& volume = sight.addComponent<SphereCollider>();
+        volume.setRadius(0.5f);
+        volume.setIsTrigger(true);
+        return {&root, &part, &sight};
+    }
+
+    // The name of what a ray straight down through (x, z) meets first, or "none".
+    std::string downAt(float x, float z, TriggerQuery t = TriggerQuery::Collide) {
+        const auto hit = physics.raycast({x, 10, z}, {0, -1, 0}, 20, LayerMask::everything(), t);
+        return hit ? hit->collider->gameObject().name() : "none";
+    }
+};
+
+enum class Move { Transform, MovePosition };
+
+class WalkThrough : public Walkers, public ::testing::WithParamInterface<Move> {};
+
+// Walking a quarter metre a step through a zone: one entry and one exit per collider, stays
+// between, whichever way the walker is moved.
+TEST_P(WalkThrough, ZoneSeesEachPartEnterOnceAndLeaveOnce) {
+    GameObject& zone = box("Zone", {5, 0.5f, 0.5f}, {1, 3, 3}, true);
+    Recorder& r = recorder(zone);
+    const Walker w = walker("W", {0, 0, 0});
+    for (int i = 1; i <= 40; ++i) {
+        const Vec3 to{0.25f * float(i), 0, 0};
+        if (GetParam() == Move::Transform)
+            w.root->transform().setPosition(to);
+        else
+            w.root->getComponent<Rigidbody>()->movePosition(to);
+        steps(1);
+    }
+    for (const char* part : {"WPart", "WSight"}) {
+        EXPECT_EQ(count(r.events, std::string("enter ") + part), 1) << part;
+        EXPECT_EQ(count(r.events, std::string("exit ") + part), 1) << part;
+        EXPECT_GT(count(r.events, std::string("stay ") + part), 3) << part;
+    }
+    EXPECT_EQ(r.events.back().substr(0, 4), "exit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WalkThrough, ::testing::Values(Move::Transform, Move::MovePosition),
+                         [](const auto& p) {
+                             return p.param == Move::Transform ? "ByTransform" : "ByMovePosition";
+                         });
+
+// A query right after code moved a body, before any step, finds its parts at the new place only.
+TEST_F(Walkers, QueriesFindATeleportedBodyAtItsNewPlaceBeforeTheNextStep) {
+    const Walker w = walker("W", {0, 0, 0});
+    steps(1);
+    ASSERT_EQ(downAt(0, 0), "WPart");
+    w.root->transform().setPosition({20, 0, 0});
+    EXPECT_EQ(downAt(0, 0), "none");
+    EXPECT_EQ(downAt(20, 0), "WPart");
+    EXPECT_EQ(downAt(20, 1), "WSight");
+    const auto found = physics.overlapSphere({20, 0, 1}, 0.1f);
+    EXPECT_EQ(found.size(), 1u);
+    // Turned half round: the sight volume is now behind it.
+    w.root->transform().setRotation(euler({0, 180, 0}));
+    EXPECT_EQ(downAt(20, -1), "WSight");
+    EXPECT_EQ(downAt(20, 1), "none");
+}
+
+// A part moved within its body, solid or trigger, is met at its new offset, and the body still
+// carries it there.
+TEST_F(Walkers, PartMovedWithinItsBodyIsMetAtItsNewOffset) {
+    const Walker w = walker("W", {0, 0, 0});
+    steps(1);
+    w.part->transform().setLocalPosition({3, 1, 0});
+    w.sight->transform().setLocalPosition({-3, 0, 0});
+    EXPECT_EQ(downAt(0, 0), "none");
+    EXPECT_EQ(downAt(0, 1), "none");
+    EXPECT_EQ(downAt(3, 0), "WPart");
+    EXPECT_EQ(downAt(-3, 0), "WSight");
+    w.root->transform().setPosition({0, 0, 5});
+    steps(1);
+    EXPECT_EQ(downAt(3, 5), "WPart");
+    EXPECT_EQ(downAt(-3, 5), "WSight");
+    EXPECT_EQ(w.part->getComponent<SphereCollider>()->attachedRigidbody(),
+              w.root->getComponent<Rigidbody>());
+}
+
+// The sole collider of a body moving onto the body's centre, and off it again.
+TEST_F(Walkers, LonePartMovingOntoAndOffTheBodyCentre) {
+    GameObject& root = world.createObject("Root");
+    root.addComponent<Rigidbody>().setIsKinematic(true);
+    GameObject& part = world.createObject("Part", &root.transform());
+    part.transform().setLocalPosition({2, 0, 0});
+    part.addComponent<BoxCollider>().setSize({1, 1, 1});
+    for (float x : {0.0f, 2.0f, 0.0f}) {
+        part.transform().setLocalPosition({x, 0, 0});
+        root.transform().setPosition({0, 0, x});
+        steps(1);
+        EXPECT_EQ(downAt(x, x), "Part") << x;
+        EXPECT_EQ(downAt(x + 3, x), "none") << x;
+    }
+}
+
+// A layer change mid-walk ends the overlap the new layer may not have; changing back starts it
+// again. A part given to another body then moves with that one.
+TEST_F(Walkers, LayerChangeAndReparentingTakeEffectWhileMoving) {
+    Layers::setCollide(8, 9, false);
+    GameObject& zone = box("Zone", {0, 0, 1}, {4, 4, 4}, true, Body::None, 9);
+    Recorder& r = recorder(zone);
+    const Walker a = walker("A", {0, 0, 0});
+    const Walker b = walker("B", {10, 0, 0});
+    steps(2);
+    ASSERT_EQ(count(r.events, "enter ASight"), 1);
+    r.events.clear();
+    a.sight->setLayer(8);
+    a.root->transform().setPosition({0.1f, 0, 0});
+    steps(2);
+    EXPECT_EQ(count(r.events, "exit ASight"), 1);
+    EXPECT_EQ(count(r.events, "stay ASight"), 0);
+    a.sight->setLayer(0);
+    steps(1);
+    EXPECT_EQ(count(r.events, "enter ASight"), 1);
+
+    a.part->transform().setParent(&b.root->transform(), false);
+    a.part->transform().setLocalPosition({2, 1, 0});
+    b.root->transform().setPosition({10, 0, 5});
+    EXPECT_EQ(downAt(0.1f, 0, TriggerQuery::Ignore), "none");
+    EXPECT_EQ(downAt(12, 5), "APart");
+    steps(1);
+    EXPECT_EQ(a.part->getComponent<SphereCollider>()->attachedRigidbody(),
+              b.root->getComponent<Rigidbody>());
+    b.root->transform().setPosition({10, 0, 8});
+    steps(1);
+    EXPECT_EQ(downAt(12, 8), "APart");
+}
+
+// The navmesh is rebuilt when static solids move, not when bodies, triggers or a collider set to
+// where it already is do.
+TEST_F(Walkers, StaticGeometryChangesOnlyWhenAStaticSolidMoves) {
+    GameObject& wall = box("Wall", {0, 0, 0}, {1, 1, 1}, false);
+    GameObject& zone = box("Zone", {5, 0, 0}, {1, 1, 1}, true);
+    const Walker w = walker("W", {0, 0, 5});
+    steps(1);
+    const uint64_t v = physics.staticGeometryVersion();
+    w.root->transform().setPosition({3, 0, 5});
+    steps(1);
+    EXPECT_EQ(physics.staticGeometryVersion(), v);
+    zone.transform().setPosition({6, 0, 0});
+    steps(1);
+    EXPECT_EQ(physics.staticGeometryVersion(), v);
+    wall.transform().setPosition({0, 0, 0});
+    steps(1);
+    EXPECT_EQ(physics.staticGeometryVersion(), v);
+    wall.getComponent<BoxCollider>()->setSize({1, 1, 1});
+    steps(1);
+    EXPECT_EQ(physics.staticGeometryVersion(), v);
+    wall.transform().setPosition({1, 0, 0});
+    steps(1);
+    EXPECT_NE(physics.staticGeometryVersion(), v);
+    EXPECT_EQ(downAt(1, 0), "Wall");
+}
+
+}  // namespace
+}  // namespace physics_test
