@@ -1,5 +1,9 @@
 #include "game/inventory/InventoryTypes.h"
 
+#include "game/inventory/DeleteButton.h"
+#include "game/inventory/InventoryBackground.h"
+#include "game/inventory/InventoryDragDrop.h"
+#include "game/inventory/InventoryDragDropSystem.h"
 #include "game/inventory/InventoryHandler.h"
 #include "game/inventory/InventoryItemSO.h"
 #include "game/inventory/InventorySystem.h"
@@ -14,6 +18,10 @@ void registerInventoryTypes() {
     TypeRegistry::add<InventoryItemSO>();
     TypeRegistry::add<PlacedObject>();
     TypeRegistry::add<InventorySystem>();
+    TypeRegistry::add<InventoryDragDrop>();
+    TypeRegistry::add<InventoryDragDropSystem>();
+    TypeRegistry::add<DeleteButton>();
+    TypeRegistry::add<InventoryBackground>();
 }
 
 }  // namespace Vantorel
