@@ -258,16 +258,20 @@ Json Automation::object(const Json& cmd) {
     const Vec3 p = t.position(), r = t.eulerAngles(), s = t.localScale();
     Json comps = Json::array();
     for (const auto& c : o.components()) comps.push_back(c->typeInfo().name());
-    return {{"path", o.path()},
-            {"id", o.id().packed()},
-            {"active", o.activeInHierarchy()},
-            {"activeSelf", o.activeSelf()},
-            {"position", {p.x, p.y, p.z}},
-            {"rotation", {r.x, r.y, r.z}},
-            {"scale", {s.x, s.y, s.z}},
-            {"layer", o.layer()},
-            {"tag", o.tag()},
-            {"components", comps}};
+    Json reply = {{"path", o.path()},
+                  {"id", o.id().packed()},
+                  {"active", o.activeInHierarchy()},
+                  {"activeSelf", o.activeSelf()},
+                  {"position", {p.x, p.y, p.z}},
+                  {"rotation", {r.x, r.y, r.z}},
+                  {"scale", {s.x, s.y, s.z}},
+                  {"layer", o.layer()},
+                  {"tag", o.tag()},
+                  {"components", comps}};
+    // Interface objects on screen: where a script can press or drag them.
+    if (auto rect = hooks_.screenRectOf ? hooks_.screenRectOf(o) : std::nullopt)
+        reply["rect"] = {rect->x, rect->y, rect->z, rect->w};
+    return reply;
 }
 
 Json Automation::prefs(const Json&) {

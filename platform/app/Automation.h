@@ -21,6 +21,7 @@ public:
     struct Hooks {
         std::function<void()> runFrame;  // one whole frame of the host loop
         std::function<std::optional<Vec2>(GameObject&)> screenPointOf;  // for taps on objects
+        std::function<std::optional<Vec4>(GameObject&)> screenRectOf;   // x, y, width, height
         std::function<bool(const std::filesystem::path&)> screenshot;
     };
 

@@ -54,6 +54,11 @@ double wallClock() {
 }
 
 // Where a tap on an object lands: its interface rectangle, else its place through the main camera.
+std::optional<Vec4> screenRectOf(GameObject& o) {
+    auto* ui = ui::UiSystem::current();
+    return ui ? ui->screenRectOf(o) : std::nullopt;
+}
+
 std::optional<Vec2> screenPointOf(GameObject& o) {
     if (auto* ui = ui::UiSystem::current())
         if (auto p = ui->screenPointOf(o)) return p;
@@ -100,7 +105,7 @@ bool Host::setUp() {
     addSubsystems();
     applyPhysicsSettings();
     if (!renderer_) return false;
-    Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, {}};
+    Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, screenRectOf, {}};
     if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
     automation_ = std::make_unique<Automation>(w, std::move(hooks));
     auto& scenes = *w.service<SceneManager>();

@@ -366,6 +366,22 @@ std::optional<Vec2> UiSystem::screenPointOf(GameObject& object) const {
     return localToScreen(*rt, rt->rect().center());
 }
 
+std::optional<Vec4> UiSystem::screenRectOf(GameObject& object) const {
+    const auto* rt = object.getComponent<RectTransform>();
+    if (!rt || !object.activeInHierarchy()) return std::nullopt;
+    const UiRectF r = rt->rect();
+    Vec2 low{0, 0}, high{0, 0};
+    bool first = true;
+    for (const Vec2 corner : {r.min, Vec2(r.min.x, r.max().y), r.max(), Vec2(r.max().x, r.min.y)}) {
+        const auto p = localToScreen(*rt, corner);
+        if (!p) return std::nullopt;
+        low = first ? *p : glm::min(low, *p);
+        high = first ? *p : glm::max(high, *p);
+        first = false;
+    }
+    return Vec4(low, high - low);
+}
+
 int UiSystem::layoutRuns() const {
     return impl_->layoutRuns;
 }

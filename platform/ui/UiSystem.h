@@ -57,6 +57,9 @@ class UiSystem final : public Subsystem {
     std::optional<Vec2> localToScreen(const RectTransform& rect, Vec2 local) const;
     // The centre of an object's rectangle on screen (for tapping named objects).
     std::optional<Vec2> screenPointOf(GameObject& object) const;
+    // The screen rectangle around an active object's (possibly turned) rectangle: x, y of its
+    // top-left corner, width and height, in pixels from the top-left of the screen.
+    std::optional<Vec4> screenRectOf(GameObject& object) const;
 
     // How often the layout ran and the draw list was rebuilt (for tests and benchmarks).
     int layoutRuns() const;

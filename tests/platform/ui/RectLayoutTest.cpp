@@ -67,6 +67,15 @@ TEST_F(RectLayout, ScaleAndTurnApplyAboutThePivot) {
     // The upper-right corner (50, 25) turns a quarter counter-clockwise to (-50, 100) at scale 2.
     expectVec(panel.worldToLocal(r.worldCorners()[2]), {100 - 50, 100});
     expectVec(r.worldToLocal(r.localToWorld({12, -7})), {12, -7});
+    // On screen (y down from the top-left) it spans 100 x 200 around (640, 960).
+    const auto onScreen = ui.screenRectOf(r.gameObject());
+    ASSERT_TRUE(onScreen);
+    EXPECT_NEAR(onScreen->x, 590, 1e-3f);
+    EXPECT_NEAR(onScreen->y, 860, 1e-3f);
+    EXPECT_NEAR(onScreen->z, 100, 1e-3f);
+    EXPECT_NEAR(onScreen->w, 200, 1e-3f);
+    r.gameObject().setActive(false);
+    EXPECT_FALSE(ui.screenRectOf(r.gameObject())) << "an inactive object is not on screen";
 }
 
 TEST_F(RectLayout, GridPlacesFromItsStartCornerWithAFixedColumnCount) {
