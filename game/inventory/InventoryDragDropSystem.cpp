@@ -59,15 +59,19 @@ platform::ui::RectTransform* rectOf(const PlacedObject& placed) {
 
 }  // namespace
 
-// The pointer in the grid's plane: from the lower-left corner of the item container, where the
-// items are anchored.
-std::optional<Vec2> InventoryDragDropSystem::pointerIn(const InventorySystem& inventory) const {
+// Items are anchored at the lower-left corner of the item container, whatever its pivot.
+std::optional<Vec2> InventoryDragDropSystem::PointInGrid(const InventorySystem& inventory,
+                                                         Vec2 screenPoint) {
     const auto* container = inventory.GetItemContainer();
     const auto* ui = platform::ui::UiSystem::current();
     if (!container || !ui) return std::nullopt;
-    const auto local = ui->screenToLocal(*container, pointer_);
+    const auto local = ui->screenToLocal(*container, screenPoint);
     if (!local) return std::nullopt;
     return *local - container->rect().min;
+}
+
+std::optional<Vec2> InventoryDragDropSystem::pointerIn(const InventorySystem& inventory) const {
+    return PointInGrid(inventory, pointer_);
 }
 
 IVec2 InventoryDragDropSystem::cellUnderPointer(const InventorySystem& inventory) const {

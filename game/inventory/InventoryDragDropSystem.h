@@ -48,6 +48,9 @@ class InventoryDragDropSystem final : public platform::Component {
     // The turn button: turns the dragged item, or else the item the player dropped last, in place.
     void TurnItem();
     bool IsOverBin(const PlacedObject& placedObject) const;
+    // A screen point in an inventory's grid plane (from its item container's lower-left corner).
+    static std::optional<platform::Vec2> PointInGrid(const InventorySystem& inventory,
+                                                     platform::Vec2 screenPoint);
 
     void update() override;
 

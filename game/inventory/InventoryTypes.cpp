@@ -5,7 +5,9 @@
 #include "game/inventory/InventoryDragDrop.h"
 #include "game/inventory/InventoryDragDropSystem.h"
 #include "game/inventory/InventoryHandler.h"
+#include "game/inventory/InventoryItemGhost.h"
 #include "game/inventory/InventoryItemSO.h"
+#include "game/inventory/InventoryManualPlacement.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/grid/PlacedObject.h"
 
@@ -22,6 +24,8 @@ void registerInventoryTypes() {
     TypeRegistry::add<InventoryDragDropSystem>();
     TypeRegistry::add<DeleteButton>();
     TypeRegistry::add<InventoryBackground>();
+    TypeRegistry::add<InventoryManualPlacement>();
+    TypeRegistry::add<InventoryItemGhost>();
 }
 
 }  // namespace Vantorel

@@ -11,6 +11,8 @@
 #include "game/inventory/InventoryBackground.h"
 #include "game/inventory/InventoryDragDrop.h"
 #include "game/inventory/InventoryDragDropSystem.h"
+#include "game/inventory/InventoryItemGhost.h"
+#include "game/inventory/InventoryManualPlacement.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/weapons/AllWeaponList.h"
 #include "platform/app/EngineTypes.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/DevPanel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/GridLayout.h"
@@ -537,6 +540,107 @@ TEST_F(DragDropTest, TheBackgroundDrawsOneCellPerGridCellUnderTheItems) {
         EXPECT_NEAR(corners[size_t(i)].x, container[size_t(i)].x, 1e-3f);
         EXPECT_NEAR(corners[size_t(i)].y, container[size_t(i)].y, 1e-3f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The developer's placement tool on the backpack, with its ghost in the item container.
+class ManualPlacementTest : public DragDropTest {
+  protected:
+    ManualPlacementTest() {
+        placement = &backpack->gameObject().addComponent<InventoryManualPlacement>();
+        platform::LoadContext ctx;
+        placement->typeInfo()
+            .field("_placedObjectTypeSOList")
+            ->access->read(placement, platform::Json::parse(R"(["Items/Pistol", "Items/Shotgun"])"),
+                           ctx);
+        auto& ghostObject = world.createObject("Ghost", &backpack->GetItemContainer()->transform());
+        place(ghostObject.addComponent<platform::ui::RectTransform>(), {0, 0}, {50, 50});
+        ghostObject.addComponent<InventoryItemGhost>();
+        placement->OnObjectPlaced.subscribe(*placement, 1, [this] { ++placed; });
+        world.step(1);
+    }
+    void key(platform::Key k) {
+        input.queueKey(k, true);
+        world.step(1);
+        input.queueKey(k, false);
+        world.step(1);
+    }
+    void click(Vec2 p) {
+        input.queuePointer(p, true);
+        world.step(1);
+        input.queuePointer(p, false);
+        world.step(1);
+    }
+    platform::GameObject& ghost() {
+        return *world.find("/Canvas/Overlay/Backpack/ItemContainer/Ghost");
+    }
+
+    platform::render::DevPanel& devPanel =
+        world.addSubsystem(std::make_unique<platform::render::DevPanel>());
+    InventoryManualPlacement* placement = nullptr;
+    int placed = 0;
+};
+
+TEST_F(ManualPlacementTest, OnlyTheOpenDeveloperPanelLetsKeysPickAndClicksPlace) {
+    platform::LogCapture log;
+    key(platform::Key::Num1);
+    click(cell(*backpack, {2, 1}));
+    EXPECT_TRUE(log.lines().empty()) << "closed: keys and clicks are the player's";
+    EXPECT_EQ(contents(*backpack), Items{});
+
+    devPanel.setVisible(true);
+    click(cell(*backpack, {2, 1}));
+    EXPECT_TRUE(log.lines().empty()) << "no shape picked: nothing placed, nothing logged";
+    key(platform::Key::Num1);
+    EXPECT_TRUE(log.contains("Pressed 1"));
+    click(cell(*backpack, {2, 1}));
+    EXPECT_EQ(contents(*backpack), Items{"Pistol@2,1/0#0:10"});
+    EXPECT_EQ(placed, 1);
+    key(platform::Key::Num2);
+    log.clear();
+    click(cell(*backpack, {3, 1}));
+    EXPECT_TRUE(log.contains("Cannot build here"));
+    click(cell(*backpack, {5, 3}));
+    EXPECT_EQ(placed, 2);
+    // Both carry id 0: the id map keeps the later one only, so only it can be removed by id.
+    EXPECT_EQ(contents(*backpack), Items{"Shotgun@5,3/0#0:10"});
+    backpack->RemoveAllItems();
+    world.step(1);
+    EXPECT_NE(backpack->GetGrid().GetGridObject(2, 1)->GetPlacedObject(), nullptr)
+        << "the first one stays in its cells";
+    key(platform::Key::Num3);
+    EXPECT_TRUE(log.contains("no shape for key 3"));
+}
+
+TEST_F(ManualPlacementTest, TheGhostShowsThePickedShapeSnappedAndTurned) {
+    devPanel.setVisible(true);
+    EXPECT_EQ(ghost().transform().childCount(), 0);
+    key(platform::Key::Num1);
+    key(platform::Key::R);
+    input.queuePointer(cell(*backpack, {4, 1}) + Vec2(10, -10), false);
+    world.step(60);
+    ASSERT_EQ(ghost().transform().childCount(), 1);
+    EXPECT_EQ(ghost()
+                  .transform()
+                  .child(0)
+                  ->gameObject()
+                  .getComponent<platform::ui::RectTransform>()
+                  ->sizeDelta(),
+              Vec2(100, 50));
+    // A left-turned 2 x 1 shape: the cell's corner plus (0, 2) cells.
+    const auto* rect = ghost().getComponent<platform::ui::RectTransform>();
+    EXPECT_NEAR(rect->anchoredPosition().x, 200, 0.5f);
+    EXPECT_NEAR(rect->anchoredPosition().y, 50 + 100, 0.5f);
+    EXPECT_NEAR(
+        std::abs(glm::dot(ghost().transform().localRotation(), platform::euler({0, 0, -90}))), 1,
+        1e-4f);
+    devPanel.setVisible(false);
+    world.step(2);
+    EXPECT_EQ(placement->GetPlacedObjectTypeSO(), nullptr);
+    EXPECT_EQ(ghost().transform().childCount(), 0) << "the tool is put away with the panel";
 }
 
 }  // namespace
