@@ -241,13 +241,36 @@ void InventoryDragDropSystem::turnInPlace(PlacedObject& placed) {
         putBack(*inventory, drop, ammoAndId);
 }
 
-// The dragged item is drawn with its panel: the panel goes in front of the other panels while
-// the drag lasts, so the item stays visible over them.
+namespace {
+
+bool isAncestorOrSelf(const platform::Transform* ancestor, const platform::Transform* t) {
+    for (; t; t = t->parent())
+        if (t == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+// The panel of `source` among the panels of every listed inventory: the child of their nearest
+// common parent that holds it.
+platform::Transform* InventoryDragDropSystem::panelOf(InventorySystem& source) const {
+    platform::Transform* common = source.transform().parent();
+    for (const auto& entry : inventorySystemsList)
+        if (const auto* inventory = entry.get())
+            while (common && !isAncestorOrSelf(common, &inventory->transform()))
+                common = common->parent();
+    platform::Transform* panel = &source.transform();
+    while (panel->parent() && panel->parent() != common) panel = panel->parent();
+    return panel;
+}
+
+// The dragged item is drawn with its panel: the panel goes in front of the other inventories'
+// panels while the drag lasts, so the item stays visible over them.
 void InventoryDragDropSystem::bringToFront(InventorySystem& source) {
-    auto& panel = source.transform();
-    frontPanel_ = &source.gameObject();
-    frontPanelIndex_ = panel.siblingIndex();
-    panel.setAsLastSibling();
+    platform::Transform* panel = panelOf(source);
+    frontPanel_ = &panel->gameObject();
+    frontPanelIndex_ = panel->siblingIndex();
+    panel->setAsLastSibling();
 }
 
 void InventoryDragDropSystem::restoreOrder() {

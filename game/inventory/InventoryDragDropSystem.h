@@ -71,6 +71,7 @@ class InventoryDragDropSystem final : public platform::Component {
     void putBack(InventorySystem& from, const Drop& drop, const AmmoAndId& ammoAndId);
     void remember(InventorySystem& inventory, int uniqueId);
     void turnInPlace(PlacedObject& placed);
+    platform::Transform* panelOf(InventorySystem& source) const;
     void bringToFront(InventorySystem& source);
     void restoreOrder();
 
