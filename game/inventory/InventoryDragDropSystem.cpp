@@ -162,18 +162,14 @@ void InventoryDragDropSystem::StoppedDragging(InventorySystem& from, PlacedObjec
     if (!dropOnGrid(drop, ammoAndId)) putBack(from, drop, ammoAndId);
 }
 
-// The weapon bar drops the item's button and takes the item out of the backpack.
+// The weapon bar drops the item's button and takes the item out of the backpack; an item it
+// does not know (no button, no bar) is thrown away all the same.
 void InventoryDragDropSystem::throwAway(InventorySystem& from, PlacedObject& placedObject) {
-    if (auto* bar = gunSelector.get()) {
-        bar->RemoveButtonWithId(placedObject.uniqueId, false, true, true);
-        return;
-    }
-    platform::logf("InventoryDragDropSystem {}: no gunSelector to throw {} away; it goes back",
-                   gameObject().path(), placedObject.nameString);
-    auto* item = dynamic_cast<InventoryItemSO*>(placedObject.GetPlacedObjectTypeSO());
-    if (!item) return;
-    const Drop drop{item, placedObject.origin, placedObject.GetDir(), {}};
-    putBack(from, drop, from.RemoveItemAt(drop.oldOrigin, placedObject.nameString));
+    const int id = placedObject.uniqueId;
+    if (auto* bar = gunSelector.get()) bar->RemoveButtonWithId(id, false, true, true);
+    const auto left = from.placedObjectsAndIds.find(id);
+    if (left != from.placedObjectsAndIds.end() && left->second.get() == &placedObject)
+        from.RemoveItemUsingId(id);
 }
 
 bool InventoryDragDropSystem::dropOnGrid(const Drop& drop, const AmmoAndId& ammoAndId) {

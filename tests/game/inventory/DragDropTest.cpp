@@ -361,6 +361,16 @@ TEST_F(DragDropTest, DropsLandInTheGridUnderThePointerOrGoBack) {
          {"Rifle@0,0/0#5:10"},
          {"Pistol@0,0/0#9:7"},
          "Can place here"},
+        {"backpack item over the bin: thrown away",
+         {{false, "Pistol", {4, 2}, 1, 12}, {false, "Rifle", {0, 0}, 2, 30}},
+         false,
+         {5, 2},
+         Bin,
+         none,
+         0,
+         {"Rifle@0,0/0#2:30"},
+         {},
+         "Delete region"},
         {"chest item over the bin: back to the chest",
          {{true, "Pistol", {3, 1}, 9, 7}},
          true,
@@ -396,6 +406,10 @@ TEST_F(DragDropTest, DropsLandInTheGridUnderThePointerOrGoBack) {
             EXPECT_TRUE(log.contains(c.logLine)) << c.logLine;
         }
         EXPECT_FALSE(system->draggingPlacedObject);
+        if (c.where == Bin && !c.fromChest) {
+            EXPECT_EQ(backpack->lastGridPosition, c.items.front().origin)
+                << "default items go where the thrown item lay";
+        }
         backpack->RemoveAllItems();
         chest->RemoveAllItems();
         world.step(1);

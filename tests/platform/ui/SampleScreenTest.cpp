@@ -40,7 +40,7 @@ TEST_F(SampleScreen, LoadsCleanlyAndItsControlsAnswerTouches) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     auto& health = component<Slider>("/Canvas/Health/Track");
     EXPECT_FLOAT_EQ(health.value(), 70);
-    EXPECT_EQ(component<Image>("/Canvas/TopBar/Kills/Skull0").sheet()->count(), 14);
+    EXPECT_EQ(component<Image>("/Canvas/TopBar/Kills/Skull0").sheet()->count(), 16);
 
     tap(at("/Canvas/WinCard/Retry"));  // its group is not interactable
     EXPECT_FLOAT_EQ(health.value(), 70);
