@@ -1,8 +1,10 @@
 #include "game/GameTypes.h"
 
+#include "game/common/CommonTypes.h"
 #include "game/economy/EconomyTypes.h"
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyTypes.h"
 #include "game/flow/BossLevelBanner.h"
 #include "game/flow/CountdownTimer.h"
 #include "game/flow/Exit.h"
@@ -63,6 +65,8 @@ void registerGameTypes() {
     registerInventoryTypes();
     registerWeaponTypes();
     registerWeaponBarTypes();
+    registerEnemyEffectTypes();
+    registerCommonTypes();
 }
 
 }  // namespace Vantorel

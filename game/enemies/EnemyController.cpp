@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/enemies/DamageText.h"
 #include "game/enemies/EnemyAI.h"
+#include "game/enemies/Ragdoll.h"
 #include "game/flow/GameManager.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/GunModel.h"
@@ -11,12 +13,14 @@
 #include "game/weapons/Weapon.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -44,6 +48,9 @@ const platform::TypeInfo& EnemyController::type() {
          field("_deadVFX", &C::_deadVFX),
          field("_renderers", &C::_renderers),
          field("_hitColor", &C::_hitColor),
+         field("_ragdoll", &C::_ragdoll),
+         field("_bones", &C::_bones),
+         field("_damageTextPositions", &C::_damageTextPositions),
          field("_reloadPanel", &C::_reloadPanel),
          field("_reloadText", &C::_reloadText),
          field("_reloadProgress", &C::_reloadProgress),
@@ -57,7 +64,8 @@ const platform::TypeInfo& EnemyController::type() {
          field("IsReloading", &C::_isReloading),
          field("_lastIndicatorValue", &C::_lastIndicatorValue),
          field("isBurning", &C::_isBurning),
-         field("_rigidBody", &C::_rigidBody)},
+         field("_rigidBody", &C::_rigidBody),
+         field("lastTimeShowDamageText", &C::lastTimeShowDamageText)},
         {method("Init", &C::Init), method("TakeDamage", &C::TakeDamage),
          method("ShootBullet", &C::ShootBullet), method("StartBurning", &C::StartBurning),
          method("StopBurning", &C::StopBurning), method("AddForceDirection", &C::AddForceDirection),
@@ -87,8 +95,8 @@ void EnemyController::update() {
     _meshColorChangeTimer += dt;
 }
 
-// The reload's end calls back into this controller, and the bar and indicator may sit outside
-// the enemy's object: their tweens must not outlive it.
+// The bar and indicator may sit outside the enemy's object: their tweens must not outlive it.
+// (Tweens that call back into this controller are linked to it and go with it anyway.)
 void EnemyController::onDestroy() {
     auto kill = [](const platform::Object* target) {
         if (target) tween::killTweensOf(*target);
@@ -140,9 +148,32 @@ void EnemyController::TakeDamage(int damage, BulletType bulletType) {
         OnDead(bulletType);
         return;
     }
-    // Floating damage numbers arrive with the damage-text component; the hit still flashes.
+    ShowDamageText(damage);
     MeshColorChangeOnTakeDamage();
     UpdateHealthUISlider(_currentHealth, damage);
+}
+
+// Hits closer together than 0.2 s share one number.
+void EnemyController::ShowDamageText(int damage) {
+    const float now = float(world().time().time);
+    GameManager* gm = GameManager::Instance.get();
+    platform::GameObject* text = gm ? gm->damageText.get() : nullptr;
+    if (now - lastTimeShowDamageText <= 0.2f || !text || _damageTextPositions.empty()) return;
+    const int pick = platform::Random::range(0, int(_damageTextPositions.size()));
+    platform::ui::RectTransform* anchor = _damageTextPositions[size_t(pick)].get();
+    if (!anchor) return;
+    const platform::Transform& at = anchor->transform();
+    platform::GameObject& number =
+        world().instantiate(*text, at.position(), at.rotation(), at.parent());
+    // The rectangle places the number, so it takes the anchor's place in the canvas too.
+    if (auto* rect = number.getComponent<platform::ui::RectTransform>()) {
+        rect->setAnchorMin(anchor->anchorMin());
+        rect->setAnchorMax(anchor->anchorMax());
+        rect->setAnchoredPosition(anchor->anchoredPosition());
+    }
+    if (auto* damageText = number.getComponent<DamageText>())
+        damageText->SetText(std::to_string(damage), 7, 0.12f);
+    lastTimeShowDamageText = now;
 }
 
 void EnemyController::MeshColorChangeOnTakeDamage() {
@@ -200,8 +231,8 @@ void EnemyController::OnDead(BulletType bulletType) {
     if (EnemyAI* ai = _enemyAI.get()) ai->SetCurrentState(EnemyAI::EnemyAIStates::Dead);
     SetHealthUISliderValue(0);
     _deadVFX = ChooseDeadEffect(bulletType);
-    // Loot crates and ragdolls join here once they exist.
     StopBurning();
+    SpawnRagdoll(bulletType == BulletType::Lighting);
     SpawnDeadEffect();
     world().destroy(gameObject());
 }
@@ -217,6 +248,11 @@ platform::GameObject* EnemyController::ChooseDeadEffect(BulletType bulletType) c
         default:
             return gm->normalDeadEffect.get();
     }
+}
+
+void EnemyController::SpawnRagdoll(bool isLighting) {
+    if (const Ragdoll* ragdoll = _ragdoll.get())
+        ragdoll->SpawnRagdoll(gameObject(), _bones, _deadDirection, 15, isLighting);
 }
 
 void EnemyController::SpawnDeadEffect() {
@@ -266,9 +302,10 @@ bool EnemyController::ReloadRoutine(std::function<void()> callback) {
         progress->setFillAmount(0);
         tween::fillTo(*progress, 1, reloadTime)
             .setEase(tween::Ease::Linear)
+            .linkTo(*this)
             .onComplete(std::move(done));
     } else {
-        tween::delayedCall(reloadTime, std::move(done)).setTarget(gameObject());
+        tween::delayedCall(reloadTime, std::move(done)).linkTo(*this);
     }
     _tempTween3 = tween::floatTween(0, reloadTime, reloadTime, [text = _reloadText](float v) {
                       if (platform::ui::Text* t = text.get()) t->setText(fmt::format("{:.1f}", v));

@@ -22,6 +22,7 @@ namespace platform::ui {
 class Slider;
 class Text;
 class Image;
+class RectTransform;
 }  // namespace platform::ui
 namespace platform::render {
 class MeshRenderer;
@@ -31,6 +32,7 @@ namespace Vantorel {
 
 class EnemyAI;
 class GunModel;
+class Ragdoll;
 class Weapon;
 
 class EnemyController final : public platform::Component {
@@ -42,6 +44,7 @@ class EnemyController final : public platform::Component {
     platform::Ref<Weapon> currentWeapon;
     platform::Event<EnemyController*> OnDied;
     int currentBulletCount = 0;
+    float lastTimeShowDamageText = 0;
 
     void Init();
     void EquipWeapon(Weapon* newWeapon);
@@ -82,6 +85,8 @@ class EnemyController final : public platform::Component {
     void ShowReloadOverlay(bool show);
     void FinishReload(const std::function<void()>& callback);
     void SpawnDeadEffect();
+    void ShowDamageText(int damage);
+    void SpawnRagdoll(bool isLighting);
     platform::GameObject* ChooseDeadEffect(BulletType bulletType) const;
 
     int _maxHealth = 100;
@@ -97,6 +102,9 @@ class EnemyController final : public platform::Component {
     platform::Ref<platform::GameObject> _deadVFX;
     std::vector<platform::Ref<platform::render::MeshRenderer>> _renderers;
     platform::Color _hitColor{1, 0, 0, 1};
+    platform::Ref<Ragdoll> _ragdoll;
+    std::vector<platform::Ref<platform::GameObject>> _bones;
+    std::vector<platform::Ref<platform::ui::RectTransform>> _damageTextPositions;
     platform::Ref<platform::GameObject> _reloadPanel;
     platform::Ref<platform::ui::Text> _reloadText;
     platform::Ref<platform::ui::Image> _reloadProgress;

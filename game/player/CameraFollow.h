@@ -1,16 +1,17 @@
 #pragma once
 // Keeps the camera at its start offset from a target, scaled per axis, optionally smoothed, in
 // the loop the designer picks; can be frozen.
+#include "game/common/LoopType.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
 namespace Vantorel {
 
 class CameraFollow final : public platform::Component {
-public:
+  public:
     PLATFORM_TYPE()
 
-    enum class LoopType { PerFrame = 0, AfterFrame = 1, PerPhysicsStep = 2 };
+    using LoopType = Vantorel::LoopType;
 
     bool follow = true;
     bool localMode = false;
@@ -26,7 +27,7 @@ public:
     void FollowTarget();
     platform::Vec3 offset() const { return _offset; }
 
-private:
+  private:
     float _xFollowRatio = 1, _yFollowRatio = 1, _zFollowRatio = 1;
     bool _useLerp = false;
     float _lerpSpeed = 5;
@@ -35,10 +36,3 @@ private:
 };
 
 }  // namespace Vantorel
-
-template <>
-struct platform::EnumNames<Vantorel::CameraFollow::LoopType> {
-    static constexpr bool defined = true;
-    static constexpr std::array<std::pair<std::string_view, int64_t>, 3> names{
-        {{"PerFrame", 0}, {"AfterFrame", 1}, {"PerPhysicsStep", 2}}};
-};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/common/VibrationsManager.h"
+#include "game/enemies/Ragdoll.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
@@ -37,6 +38,7 @@ const platform::TypeInfo& PlayerHealth::type() {
         {field("_maxHealth", &H::_maxHealth), field("_armour", &H::_armour),
          field("_healVFX", &H::_healVFX), field("_takeDamageVFX", &H::_takeDamageVFX),
          field("_renderers", &H::_renderers), field("_hitColor", &H::_hitColor),
+         field("_ragdoll", &H::_ragdoll), field("_bones", &H::_bones),
          field("_alertCanvas", &H::_alertCanvas), field("_healthSlider", &H::_healthSlider),
          field("_healthText", &H::_healthText), field("_deadDirection", &H::_deadDirection),
          field("_currentHealth", &H::_currentHealth), field("_currentArmour", &H::_currentArmour),
@@ -124,6 +126,8 @@ void PlayerHealth::OnDeadRoutine() {
     isDead = true;
     VibrationsManager::OnPlayerDead();
     UpdateHealthUISlider(0);
+    if (const Ragdoll* ragdoll = _ragdoll.get())
+        ragdoll->SpawnRagdoll(gameObject(), _bones, _deadDirection, 10, false);
     if (GameManager* gm = GameManager::Instance.get()) gm->LevelFailed();
     if (PlayerController* controller = _playerController.get()) controller->DisableRotateObject();
     OnDead.invoke();

@@ -16,6 +16,7 @@
 namespace Vantorel {
 
 class PlayerController;
+class Ragdoll;
 
 class PlayerHealth final : public platform::Component {
   public:
@@ -59,6 +60,8 @@ class PlayerHealth final : public platform::Component {
     platform::Ref<platform::render::ParticleSystem> _takeDamageVFX;
     std::vector<platform::Ref<platform::render::MeshRenderer>> _renderers;
     platform::Color _hitColor{1, 0, 0, 1};
+    platform::Ref<Ragdoll> _ragdoll;
+    std::vector<platform::Ref<platform::GameObject>> _bones;
     platform::Ref<platform::ui::CanvasGroup> _alertCanvas;
     platform::Ref<platform::ui::Slider> _healthSlider;
     platform::Ref<platform::ui::Text> _healthText;

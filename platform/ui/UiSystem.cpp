@@ -1,10 +1,13 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/render/Camera.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -301,7 +304,13 @@ void UiSystem::setDragThreshold(float pixels) {
     impl_->pointers.setDragThreshold(pixels);
 }
 
+// World-space canvases are seen through the main camera when there is one; without one the
+// camera last given to setWorldCamera stays.
 void UiSystem::updateLayout(World& world) {
+    if (const render::Camera* camera = render::Camera::main()) {
+        const render::ViewProjection vp = camera->viewProjection();
+        impl_->viewProjection = vp.projection * vp.view;
+    }
     impl_->collect(world);
     // Mask rectangles were read before the layout moved things.
     if (impl_->layout()) impl_->collect(world);

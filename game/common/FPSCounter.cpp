@@ -1,0 +1,30 @@
+#include "game/common/FPSCounter.h"
+
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/ui/Text.h"
+
+namespace Vantorel {
+
+const platform::TypeInfo& FPSCounter::type() {
+    static const platform::TypeInfo info =
+        platform::makeType<FPSCounter, platform::Component>("FPSCounter", {});
+    return info;
+}
+
+// A zero frame time (the very first frame) shows 0 rather than an infinite rate.
+int FPSCounter::FramesPerSecond(float realFrameTime) {
+    return realFrameTime > 0 ? int(1.0f / realFrameTime) : 0;
+}
+
+void FPSCounter::start() {
+    _label = getComponent<platform::ui::Text>();
+}
+
+void FPSCounter::update() {
+    if (platform::ui::Text* label = _label.get())
+        label->setText("FPS: " + std::to_string(FramesPerSecond(world().time().unscaledDeltaTime)));
+}
+
+}  // namespace Vantorel

@@ -1,0 +1,48 @@
+#include "game/common/FaceTowardsCamera.h"
+
+#include "platform/render/Camera.h"
+
+namespace Vantorel {
+
+const platform::TypeInfo& FaceTowardsCamera::type() {
+    using platform::field;
+    using C = FaceTowardsCamera;
+    static const platform::TypeInfo info = platform::makeType<C, platform::Component>(
+        "FaceTowardsCamera",
+        {field("_camera", &C::_camera), field("_rootObject", &C::_rootObject),
+         field("_loopType", &C::_loopType)},
+        {platform::method("FaceCamera", &C::FaceCamera)});
+    return info;
+}
+
+void FaceTowardsCamera::start() {
+    if (_camera) return;
+    if (platform::render::Camera* main = platform::render::Camera::main())
+        _camera = &main->gameObject();
+}
+
+void FaceTowardsCamera::update() {
+    if (_loopType == LoopType::PerFrame) FaceCamera();
+}
+void FaceTowardsCamera::lateUpdate() {
+    if (_loopType == LoopType::AfterFrame) FaceCamera();
+}
+void FaceTowardsCamera::fixedUpdate() {
+    if (_loopType == LoopType::PerPhysicsStep) FaceCamera();
+}
+
+// Under a root the x and z angles trade places, which cancels the root's turn about y exactly.
+void FaceTowardsCamera::FaceCamera() {
+    if (platform::GameObject* root = _rootObject.get()) {
+        const platform::Vec3 r = root->transform().localEulerAngles();
+        transform().setLocalEulerAngles({-r.z, -r.y, -r.x});
+        return;
+    }
+    const platform::GameObject* camera = _camera.get();
+    if (!camera) return;
+    const platform::Vec3 away = transform().position() - camera->transform().position();
+    if (glm::length(away) < 1e-5f) return;
+    transform().setRotation(platform::lookRotation(glm::normalize(away)));
+}
+
+}  // namespace Vantorel
