@@ -135,7 +135,9 @@ TEST_F(DeathEffectsTest, RagdollOfEveryLookTakesThePoseAndIsThrownAlongTheHit) {
             expectNear(v, c.unitPush * (c.force / body->mass()), look + " push on " + kBones[i],
                        1e-3f);
         }
-        if (glm::length(c.unitPush) > 0) EXPECT_GE(pushed, 10) << look;
+        if (glm::length(c.unitPush) > 0) {
+            EXPECT_GE(pushed, 10) << look;
+        }
         world.destroy(dead);
         world.destroy(ragdoll.gameObject());
         world.step(1);
