@@ -54,8 +54,11 @@ platform::Routine Bullet::DestoryAfterTime() {
     world().destroy(gameObject());
 }
 
+// Sight volumes (and other sensing volumes) sit on the ignore-raycast layer: a bullet passing
+// one is noticed by it, and flies on.
 void Bullet::onTriggerEnter(platform::Collider& other) {
-    if (_ended) return;
+    if (_ended || other.gameObject().layer() == platform::Layers::nameToLayer("Ignore Raycast"))
+        return;
     if (isGrenade)
         Blast();
     else

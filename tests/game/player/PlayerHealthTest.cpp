@@ -5,6 +5,8 @@
 #include "platform/app/EngineTypes.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenSubsystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -74,4 +76,38 @@ TEST_F(PlayerHealthTest, HealingStopsAtTheMaximumAndCountsUpFromZero) {
     EXPECT_LT(std::stoi(text->text()), 70) << "the number counts up from zero";
     world.step(10, kFrame);
     EXPECT_EQ(text->text(), "100");
+}
+
+// The bar and the number pass through the values between and land on the new health.
+TEST_F(PlayerHealthTest, BarAndNumberCountToTheNewHealth) {
+    auto& barObject = world.createObject("HealthBar");
+    barObject.addComponent<platform::ui::RectTransform>();
+    auto& bar = barObject.addComponent<platform::ui::Slider>();
+    platform::LoadContext ctx("test");
+    platform::readFields(PlayerHealth::type(), health, {{"_healthSlider", "/HealthBar"}}, ctx);
+    ASSERT_FALSE(ctx.hadProblems());
+    health->Init(nullptr);
+    EXPECT_FLOAT_EQ(bar.maxValue(), 100);
+    EXPECT_FLOAT_EQ(bar.value(), 100);
+    struct Case {
+        int change;  // a hit when negative, a heal otherwise
+        int from, to;
+    };
+    const Case cases[] = {{-30, 100, 70}, {-45, 70, 25}, {+50, 0, 75}};  // a heal counts from 0
+    for (const Case& c : cases) {
+        if (c.change < 0)
+            health->TakeDamage(-c.change);
+        else
+            health->AddHealth(c.change);
+        world.step(4, 0.01f);
+        const int shown = std::stoi(text->text());
+        EXPECT_GT(shown, std::min(c.from, c.to)) << c.change;
+        EXPECT_LT(shown, std::max(c.from, c.to)) << c.change;
+        EXPECT_GT(bar.value(), float(std::min(c.from, c.to))) << c.change;
+        EXPECT_LT(bar.value(), float(std::max(c.from, c.to))) << c.change;
+        world.step(10, 0.01f);
+        EXPECT_EQ(text->text(), std::to_string(c.to)) << c.change;
+        EXPECT_FLOAT_EQ(bar.value(), float(c.to)) << c.change;
+        world.step(50, 0.01f);  // past the camera shake spacing
+    }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "WeaponsFixture.h"
+#include "game/enemies/EnemyAI.h"
 #include "platform/core/Log.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -190,4 +191,50 @@ TEST_F(BulletTest, HitEffectGoesThreeSecondsAfterTheHit) {
     EXPECT_EQ(count("HitSpark"), 1u);
     runSeconds(0.2f);
     EXPECT_EQ(count("HitSpark"), 0u);
+}
+
+// A shot into an idle enemy's sight volume from behind: the player's bullets and grenades alert
+// it and fly on to the hit box; the enemies' own bullets pass without a word.
+TEST_F(BulletTest, PlayerShotsCrossingASightVolumeAlertTheEnemyAndFlyOn) {
+    struct Case {
+        const char* prefab;
+        const char* layer;
+        bool alerts;
+        float intoVolume;  // seconds until it is inside the volume, short of the hit box
+    };
+    const Case cases[] = {{"Prefabs/Weapons/Bullet", "Bullet", true, 0.14f},
+                          {"Prefabs/Weapons/Grenade", "Bullet", true, 0.3f},
+                          {"Prefabs/Weapons/Bullet", "EnemyBullet", false, 0.14f}};
+    for (const Case& c : cases) {
+        EnemyController& enemy = makeEnemy({0, 0, 0}, 1000);
+        platform::GameObject& root = enemy.gameObject();
+        root.setActive(false);
+        auto& sight = world.createObject("Sight", &root.transform());
+        sight.setLayer(layer("Ignore Raycast"));
+        auto& sphere = sight.addComponent<platform::SphereCollider>();
+        sphere.setRadius(6);
+        sphere.setIsTrigger(true);
+        auto& ai = root.addComponent<EnemyAI>();
+        platform::LoadContext ctx("test");
+        platform::readFields(EnemyAI::type(), &ai, Json{{"_sphereCollider", "/Enemy/Sight"}}, ctx);
+        platform::readFields(EnemyController::type(), &enemy, Json{{"_enemyAI", "/Enemy"}}, ctx);
+        ASSERT_FALSE(ctx.hadProblems());
+        root.setActive(true);
+        world.step(1, 0.02f);
+        ASSERT_EQ(ai.CurrentState(), EnemyAI::EnemyAIStates::Idle);
+
+        // From 9 behind, flying toward the enemy's back.
+        Bullet& shot = fire(c.prefab, {0, 1, -9}, {0, 0, 1}, 7, c.layer);
+        const platform::Ref<Bullet> alive(shot);
+        runSeconds(c.intoVolume);
+        EXPECT_EQ(ai.CurrentState() == EnemyAI::EnemyAIStates::Follow, c.alerts)
+            << c.prefab << " on " << c.layer;
+        EXPECT_TRUE(alive) << c.prefab << " on " << c.layer << " flies on through the volume";
+        runSeconds(0.6f);
+        const bool hitsEnemies = std::string(c.layer) == "Bullet";
+        EXPECT_EQ(enemy.currentHealth() < 1000, hitsEnemies) << c.prefab << " on " << c.layer;
+        world.destroy(root);
+        if (alive) world.destroy(alive->gameObject());
+        runSeconds(3.2f);  // hit sparks and blasts go
+    }
 }
