@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -63,12 +65,18 @@ class WindowInput : public ::testing::Test {
             if (scenes->loadBuildList() && scenes->sceneCount() > 0) scenes->loadScene(0);
         };
         if (!host_->setUp()) GTEST_SKIP() << "no window could be opened";
+        // The display's own pointer sits over the window's middle; parked outside, it sends no
+        // motion of its own between the pushed events.
+        SDL_WarpMouseGlobal(0, 0);
         frames(45);  // the cover over the scene's start fades in 0.5 s and takes presses meanwhile
         size_ = Vec2(window().x, window().y);
         ASSERT_NE(joystick(), nullptr);
     }
+    // Closing the last window unloads the GL driver, which leaves what it allocated behind; as
+    // in the other windowed tests, the window lives to the end of the test process instead.
     void TearDown() override {
-        host_.reset();
+        static auto* kept = new std::vector<std::unique_ptr<Host>>;
+        kept->push_back(std::move(host_));
         fs::remove_all(dir_);
     }
 
