@@ -1,9 +1,30 @@
 // The `vantorel` program: the game in a window, or headless for tests and automated play.
+#include <iostream>
+
 #include "game/GameTypes.h"
+#include "game/bot/Bot.h"
+#include "game/bot/RunWatcher.h"
 #include "game/flow/GameManager.h"
 #include "platform/app/Host.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/World.h"
+
+namespace {
+
+// Ten minutes of play: a bot that has not ended the level by then has lost it.
+constexpr int64_t kBotFrameLimit = 60 * 60 * 10;
+
+// The bot plays until the level ends; its last line on stdout is the result.
+void addBot(platform::Host& h) {
+    const int64_t limit = h.options().frames > 0 ? h.options().frames - 1 : kBotFrameLimit;
+    auto& bot = h.world().addSubsystem(std::make_unique<Vantorel::Bot>(h.options().seed.value_or(0), limit));
+    bot.onFinished = [&h](const Vantorel::BotResult& r) {
+        std::cout << r.toJson().dump() << '\n' << std::flush;
+        h.quit(r.won ? 0 : 1);
+    };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = platform::parseCommandLine(argc, argv);
@@ -12,6 +33,9 @@ int main(int argc, char** argv) {
     host.onStart = [](platform::Host& h) {
         Vantorel::registerGameTypes();
         Vantorel::GameManager::testLevelOverride = h.options().level;
+        auto& watcher = h.world().addSubsystem(std::make_unique<Vantorel::RunWatcher>());
+        h.outcome = [&h, &watcher] { return watcher.outcome(h.world()); };
+        if (h.options().bot) addBot(h);
         auto* scenes = h.world().service<platform::SceneManager>();
         if (scenes->loadBuildList() && scenes->sceneCount() > 0) scenes->loadScene(0);
     };

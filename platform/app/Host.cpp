@@ -1,8 +1,10 @@
 #include "platform/app/Host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <variant>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/app/Automation.h"
@@ -87,6 +89,7 @@ bool Host::setUp() {
             return false;
         }
     }
+    if (!options_.replay.empty() && !startReplay()) return false;
     Random::initState(options_.seed.value_or(0));
     registerEngineTypes();
     world_ = std::make_unique<World>();
@@ -98,13 +101,24 @@ bool Host::setUp() {
         LoadContext ctx("Settings/Layers");
         Layers::load(*layers, ctx);
     }
-    w.addService(std::shared_ptr<SettingsStore>(SettingsStore::openFile(options_.dataDir / "settings.db")));
+    auto& store = w.addService(std::shared_ptr<SettingsStore>(
+        options_.replay.empty() ? SettingsStore::openFile(options_.dataDir / "settings.db") : SettingsStore::inMemory()));
+    if (!options_.replay.empty()) {
+        for (const auto& [key, value] : recording_.settings.items())
+            value.is_string() ? store.setString(key, value.get<std::string>()) : store.setInt(key, value.get<int>());
+    } else {
+        for (const auto& [key, value] : store.all())
+            std::visit([&, k = key](const auto& v) { recording_.settings[k] = v; }, value);
+    }
     services::Analytics::of(w).setBackend(
         std::make_unique<services::FileAnalytics>(options_.dataDir / services::FileAnalytics::kFileName));
     services::Haptics::of(w).setBackend(services::makeDeviceHaptics());
     addSubsystems();
     applyPhysicsSettings();
     if (!renderer_) return false;
+    recording_.screen = renderer_->outputSize();
+    if (!options_.replay.empty()) recording_.play(*input_);
+    else if (!options_.record.empty()) recording_.record(*input_);
     Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, screenRectOf, {}};
     if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
     automation_ = std::make_unique<Automation>(w, std::move(hooks));
@@ -128,7 +142,9 @@ void Host::addSubsystems() {
     w.addSubsystem(std::make_unique<render::DevPanel>());
     if (auto* quality = w.service<Resources>()->load<render::QualityTable>("Settings/Quality"))
         render::QualitySettings::of(w).setTable(*quality);
-    std::unique_ptr<render::Renderer> renderer = window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer();
+    const IVec2 replayScreen = recording_.screen.x > 0 ? recording_.screen : IVec2(540, 1170);
+    std::unique_ptr<render::Renderer> renderer =
+        window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer(replayScreen);
     if (!renderer) {
         log("The renderer could not start (OpenGL 3.3 is needed); run with --headless to play without one");
         return;
@@ -158,10 +174,11 @@ bool Host::done() const {
     return closed_ || (options_.frames >= 0 && framesRun_ >= options_.frames);
 }
 
-// Headless and scripted runs step by a fixed frame time, so the same inputs replay the same run;
-// a played window steps by the real time between frames.
+// Headless, scripted and recorded runs step by a fixed frame time, so the same inputs replay the
+// same run; a played window steps by the real time between frames.
 float Host::frameDelta() {
-    if (!window_ || options_.fixedFrameTime || !options_.script.empty()) return options_.frameTime;
+    if (!window_ || options_.fixedFrameTime || !options_.script.empty() || !options_.record.empty())
+        return options_.frameTime;
     const double now = wallClock();
     const double dt = lastFrameClock_ < 0 ? options_.frameTime : now - lastFrameClock_;
     lastFrameClock_ = now;
@@ -181,12 +198,51 @@ void Host::runFrame() {
 
 int Host::run() {
     if (!setUp()) return 2;
-    return options_.script.empty() ? runFrames() : runScript();
+    const int code = options_.script.empty() ? runFrames() : runScript();
+    return options_.record.empty() && options_.replay.empty() ? code : std::max(code, finishRecording());
+}
+
+void Host::quit(int exitCode) {
+    exitCode_ = exitCode;
+    closed_ = true;
 }
 
 int Host::runFrames() {
     while (!done()) runFrame();
-    return 0;
+    return exitCode_;
+}
+
+// A replay starts from what the recorded run started from and runs as many frames, headless.
+bool Host::startReplay() {
+    auto r = InputRecording::load(options_.replay);
+    if (!r) return false;
+    recording_ = std::move(*r);
+    options_.headless = true;
+    options_.seed = recording_.seed;
+    options_.level = recording_.level;
+    options_.resourceRoots.assign(recording_.resourceRoots.begin(), recording_.resourceRoots.end());
+    options_.frames = recording_.frameCount;
+    return true;
+}
+
+// A recording is written with how the run ended; a replay prints how it ended and fails when
+// that differs from the recording.
+int Host::finishRecording() {
+    const Json ended = outcome ? outcome() : Json();
+    if (options_.replay.empty()) {
+        recording_.seed = options_.seed.value_or(0);
+        recording_.level = options_.level;
+        recording_.resourceRoots.clear();
+        for (const auto& root : options_.resourceRoots) recording_.resourceRoots.push_back(root.string());
+        recording_.frameCount = framesRun_;
+        recording_.outcome = ended;
+        return recording_.save(options_.record) ? 0 : 2;
+    }
+    std::cout << Json{{"replay", options_.replay.string()}, {"frames", framesRun_}, {"outcome", ended}}.dump() << '\n';
+    if (ended == recording_.outcome) return 0;
+    logf("The replay of {} ended differently: recorded {}, replayed {}", options_.replay.string(),
+         recording_.outcome.dump(), ended.dump());
+    return 1;
 }
 
 // Replies go to stdout, one per line; the log stays on stderr.

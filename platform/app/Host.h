@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/app/HostOptions.h"
+#include "platform/core/Reflection.h"
+#include "platform/input/InputRecording.h"
 
 namespace platform {
 
@@ -29,8 +31,13 @@ public:
     // The game registers its types and loads its first scene here, once the engine is up.
     std::function<void(Host&)> onStart;
 
+    // How the run ended, as the game tells it; a recording stores it and a replay compares it.
+    std::function<Json()> outcome;
+
     // Runs until the frame limit, the script's end or `quit`; returns the exit code.
     int run();
+    // Ends the run after this frame with `exitCode`.
+    void quit(int exitCode);
 
     // What run() does, a piece at a time, for a caller that feeds the window between frames:
     // set up once (false when the window or the renderer cannot start), then run frames
@@ -45,6 +52,8 @@ private:
     float frameDelta();
     int runScript();
     int runFrames();
+    bool startReplay();
+    int finishRecording();
 
     HostOptions options_;
     std::unique_ptr<render::Window> window_;
@@ -55,6 +64,8 @@ private:
     int framesRun_ = 0;
     bool closed_ = false;
     double lastFrameClock_ = -1;
+    int exitCode_ = 0;
+    InputRecording recording_;
 };
 
 }  // namespace platform

@@ -19,6 +19,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     app.add_option("--resources", roots, "An extra resource folder, searched first (repeatable)");
     auto* levelOpt = app.add_option("--level", level, "Level override passed to the game");
     app.add_option("--script", o.script, "Automation commands, one JSON object per line (a file, or - for stdin)");
+    std::string record, replay;
+    app.add_flag("--bot", o.bot, "The built-in bot plays the level; exits 0 on a win, 1 on a loss");
+    app.add_option("--record", record, "Write the seed and the input of this run to FILE");
+    app.add_option("--replay", replay, "Play a recorded run back headless; exits 1 when it ends differently");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -28,6 +32,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     if (levelOpt->count()) o.level = level;
     o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
     for (const auto& r : roots) o.resourceRoots.emplace_back(r);
+    o.record = record;
+    o.replay = replay;
     return {o, 0};
 }
 

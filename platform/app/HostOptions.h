@@ -15,6 +15,9 @@ struct HostOptions {
     std::vector<std::filesystem::path> resourceRoots;  // searched before the game's own
     std::optional<int> level;       // the game's level override
     std::string script;             // automation input: a file, "-" for stdin, empty for none
+    bool bot = false;               // the game plays itself
+    std::filesystem::path record;   // write the run's input here at the end
+    std::filesystem::path replay;   // play a recorded run back, headless
     float frameTime = 1.0f / 60.0f;  // headless frame time
     bool fixedFrameTime = false;     // a window steps by frameTime too, as a test needs
 };

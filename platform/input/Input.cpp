@@ -15,6 +15,8 @@ constexpr std::array<std::string_view, size_t(Key::Count)> kKeyNames = {
     "F11", "F12"};
 }  // namespace
 
+std::string_view keyName(Key k) { return kKeyNames[size_t(k) < kKeyNames.size() ? size_t(k) : 0]; }
+
 Key keyFromName(std::string_view name) {
     for (size_t i = 1; i < kKeyNames.size(); ++i) {
         const auto& k = kKeyNames[i];
@@ -27,12 +29,20 @@ Key keyFromName(std::string_view name) {
     return Key::Unknown;
 }
 
-void Input::queueKey(Key k, bool down) { queue_.push_back({Event::Kind::Key, k, 0, {}, down}); }
+void Input::queueKey(Key k, bool down) { queue_.push_back({InputEvent::Kind::Key, k, 0, {}, down}); }
 void Input::queuePointer(Vec2 position, bool held) {
-    queue_.push_back({Event::Kind::Pointer, Key::Unknown, 0, position, held});
+    queue_.push_back({InputEvent::Kind::Pointer, Key::Unknown, 0, position, held});
 }
 void Input::queueTouch(int id, Vec2 position, bool held) {
-    queue_.push_back({Event::Kind::Touch, Key::Unknown, id, position, held});
+    queue_.push_back({InputEvent::Kind::Touch, Key::Unknown, id, position, held});
+}
+void Input::queueJoystick(std::optional<Vec2> direction) {
+    queue_.push_back({InputEvent::Kind::Joystick, Key::Unknown, 0, direction.value_or(Vec2(0)), direction.has_value()});
+}
+
+void Input::setScriptedJoystick(std::optional<Vec2> v) {
+    scriptedJoystick_ = v;
+    queueJoystick(v);
 }
 
 void Input::beginFrame(World&) {
@@ -44,26 +54,32 @@ void Input::beginFrame(World&) {
         t.phase = Touch::Phase::Stationary;
         t.delta = {};
     }
-    for (const Event& e : queue_) apply(e);
+    if (feed) feed(frame_, queue_);
+    if (observe) observe(frame_, queue_);
+    for (const InputEvent& e : queue_) apply(e);
     queue_.clear();
+    ++frame_;
 }
 
-void Input::apply(const Event& e) {
+void Input::apply(const InputEvent& e) {
     switch (e.kind) {
-        case Event::Kind::Key: {
+        case InputEvent::Kind::Key: {
             const size_t k = size_t(e.key);
             if (e.down && !held_[k]) down_[k] = true;
             if (!e.down && held_[k]) up_[k] = true;
             held_[k] = e.down;
             break;
         }
-        case Event::Kind::Pointer:
+        case InputEvent::Kind::Pointer:
             pointer_ = e.position;
             if (e.down && !pointerHeld_) pointerDown_ = true;
             if (!e.down && pointerHeld_) pointerUp_ = true;
             pointerHeld_ = e.down;
             break;
-        case Event::Kind::Touch: {
+        case InputEvent::Kind::Joystick:
+            scriptedJoystick_ = e.down ? std::optional<Vec2>(e.position) : std::nullopt;
+            break;
+        case InputEvent::Kind::Touch: {
             auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.touchId; });
             if (it == touches_.end()) {
                 if (e.down) touches_.push_back({e.touchId, e.position, {}, Touch::Phase::Began});
