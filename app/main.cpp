@@ -17,7 +17,8 @@ constexpr int64_t kBotFrameLimit = 60 * 60 * 10;
 // The bot plays until the level ends; its last line on stdout is the result.
 void addBot(platform::Host& h) {
     const int64_t limit = h.options().frames > 0 ? h.options().frames - 1 : kBotFrameLimit;
-    auto& bot = h.world().addSubsystem(std::make_unique<Vantorel::Bot>(h.options().seed.value_or(0), limit));
+    auto& bot = h.world().addSubsystem(
+        std::make_unique<Vantorel::Bot>(h.options().seed.value_or(0), limit));
     bot.onFinished = [&h](const Vantorel::BotResult& r) {
         std::cout << r.toJson().dump() << '\n' << std::flush;
         h.quit(r.won ? 0 : 1);

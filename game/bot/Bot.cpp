@@ -26,15 +26,17 @@ using platform::Vec3;
 namespace {
 
 constexpr float kEyeHeight = 1.2f;
-constexpr float kReachOfRange = 0.8f;  // closes in to this share of the weapon's range
-constexpr float kTooClose = 3.0f;      // backs away from nearer enemies while side stepping
+constexpr float kReachOfRange = 0.8f;   // closes in to this share of the weapon's range
+constexpr float kTooClose = 5.0f;       // backs away from nearer enemies while side stepping
 constexpr float kSideStepPush = 0.35f;  // a light push: slow steps keep the aim steady
 constexpr float kCornerReached = 0.3f;
 constexpr int kStuckFrames = 45;
 constexpr float kStuckDistance = 0.4f;
 constexpr int kDetourFrames = 30;
 
-Vec2 flat(Vec3 v) { return {v.x, v.z}; }
+Vec2 flat(Vec3 v) {
+    return {v.x, v.z};
+}
 
 std::optional<Vec2> unit(Vec2 v) {
     const float length = glm::length(v);
@@ -47,17 +49,26 @@ float pathLength(const std::vector<Vec3>& corners) {
     return total;
 }
 
-bool alive(const EnemyController* enemy) { return enemy && !enemy->isDead(); }
+bool alive(const EnemyController* enemy) {
+    return enemy && !enemy->isDead();
+}
 
 }  // namespace
 
 platform::Json BotResult::toJson() const {
-    return {{"level", level},   {"seed", seed},           {"won", won},           {"frames", frames},
-            {"health_left", healthLeft}, {"kills", kills}, {"shots", shots}, {"damage_taken", damageTaken},
+    return {{"level", level},
+            {"seed", seed},
+            {"won", won},
+            {"frames", frames},
+            {"health_left", healthLeft},
+            {"kills", kills},
+            {"shots", shots},
+            {"damage_taken", damageTaken},
             {"items_looted", itemsLooted}};
 }
 
-Bot::Bot(int seed, int64_t frameLimit) : _seed(seed), _frameLimit(frameLimit), _rng(uint32_t(seed)) {
+Bot::Bot(int seed, int64_t frameLimit)
+    : _seed(seed), _frameLimit(frameLimit), _rng(uint32_t(seed)) {
     _result.seed = seed;
 }
 
@@ -70,31 +81,37 @@ void Bot::beginFrame(platform::World& world) {
     track(world, *gm, *player);
     if (gm->levelEnded()) return finish(world, *gm, RunWatcher::wasWon(*gm));
     if (world.time().frameCount >= _frameLimit) return finish(world, *gm, false);
-    steer(world, gm->levelStarted() ? decide(world, *player, *level) : std::nullopt);
+    const bool playing = gm->levelStarted() && !player->gameEnded;  // not while walked out
+    steer(world, playing ? decide(world, *player, *level) : std::nullopt);
 }
 
-std::optional<Vec2> Bot::decide(platform::World& world, const PlayerController& player, const LevelManager& level) {
+std::optional<Vec2> Bot::decide(platform::World& world, const PlayerController& player,
+                                const LevelManager& level) {
     const Vec3 me = player.transform().position();
     if (EnemyController* target = pickTarget(world, player, level)) {
         const Vec3 at = target->transform().position();
         const PlayerShooting* shooting = player.playerShooting.get();
         const Weapon* weapon = shooting ? shooting->currentWeapon() : nullptr;
         const float reach = (weapon ? weapon->range : 5.0f) * kReachOfRange;
-        if (glm::distance(flat(me), flat(at)) < reach && sees(world, me, at)) return sidestep(world, me, at);
+        if (glm::distance(flat(me), flat(at)) < reach && sees(world, me, at))
+            return sidestep(world, me, at);
         return unstick(me, walkTo(world, me, at));
     }
     const Exit* exit = level.exit();
     if (!exit || !exit->canExit) return std::nullopt;
     const std::vector<Vec3> path = exit->ExitPath();
-    return unstick(me, walkTo(world, me, path.empty() ? exit->transform().position() : path.front()));
+    return unstick(me,
+                   walkTo(world, me, path.empty() ? exit->transform().position() : path.front()));
 }
 
 // The hero keeps a held target while it stays in range, so that is the one to get a clear shot
 // at; otherwise the enemy nearest along the navmesh.
-EnemyController* Bot::pickTarget(platform::World& world, const PlayerController& player, const LevelManager& level) {
+EnemyController* Bot::pickTarget(platform::World& world, const PlayerController& player,
+                                 const LevelManager& level) {
     if (const PlayerShooting* shooting = player.playerShooting.get())
         if (platform::GameObject* held = shooting->currentEnemyRoot())
-            if (auto* enemy = held->getComponent<EnemyController>(); alive(enemy) && shooting->isTargetingEnemy())
+            if (auto* enemy = held->getComponent<EnemyController>();
+                alive(enemy) && shooting->isTargetingEnemy())
                 return enemy;
     platform::NavSystem* nav = platform::NavSystem::of(world);
     const Vec3 me = player.transform().position();
@@ -121,7 +138,8 @@ std::optional<Vec2> Bot::walkTo(platform::World& world, Vec3 from, Vec3 goal) {
     platform::NavSystem* nav = platform::NavSystem::of(world);
     if (nav && nav->mesh().findPath(from, goal, corners))
         for (const Vec3& corner : corners)
-            if (glm::distance(flat(corner), flat(from)) > kCornerReached) return unit(flat(corner - from));
+            if (glm::distance(flat(corner), flat(from)) > kCornerReached)
+                return unit(flat(corner - from));
     return unit(flat(goal - from));
 }
 
@@ -155,7 +173,8 @@ std::optional<Vec2> Bot::unstick(Vec3 me, std::optional<Vec2> wanted) {
     }
     _trail.push_back(me);
     if (_trail.size() > size_t(kStuckFrames)) _trail.pop_front();
-    if (!wanted || _trail.size() < size_t(kStuckFrames) || glm::distance(_trail.front(), me) > kStuckDistance)
+    if (!wanted || _trail.size() < size_t(kStuckFrames) ||
+        glm::distance(_trail.front(), me) > kStuckDistance)
         return wanted;
     const float side = std::bernoulli_distribution(0.5)(_rng) ? 1.0f : -1.0f;
     _detour = Vec2(-wanted->y, wanted->x) * side;
@@ -171,7 +190,8 @@ bool Bot::sees(platform::World& world, Vec3 me, Vec3 enemy) const {
     const Vec3 eye = me + Vec3(0, kEyeHeight, 0), target = enemy + Vec3(0, kEyeHeight, 0);
     const float distance = glm::distance(eye, target);
     if (distance < 1e-3f) return true;
-    return !physics->raycast(eye, (target - eye) / distance, distance, gm->obstacleLayerMask).has_value();
+    return !physics->raycast(eye, (target - eye) / distance, distance, gm->obstacleLayerMask)
+                .has_value();
 }
 
 // Damage is every fall of the health; shots are the player's bullets, counted as they appear.
@@ -184,7 +204,8 @@ void Bot::track(platform::World& world, const GameManager& gm, const PlayerContr
     if (const LevelManager* level = gm.levelManager.get()) _result.kills = level->enemiesKilled;
     const int playerBullets = platform::Layers::nameToLayer("Bullet");
     for (platform::GameObject* bullet : world.findAllWithTag(TagList::BULLET))
-        if (bullet->layer() == playerBullets && _bulletsSeen.insert(bullet->id().packed()).second) ++_result.shots;
+        if (bullet->layer() == playerBullets && _bulletsSeen.insert(bullet->id().packed()).second)
+            ++_result.shots;
 }
 
 // Only changes are queued, as a person's finger only reports moves.

@@ -41,19 +41,22 @@ struct BotResult {
 };
 
 class Bot final : public platform::Subsystem {
-public:
+  public:
     // Gives up as lost after `frameLimit` frames.
     Bot(int seed, int64_t frameLimit);
 
     void beginFrame(platform::World& world) override;
     std::function<void(const BotResult&)> onFinished;
 
-private:
+  private:
     std::optional<platform::Vec2> decide(platform::World& world, const PlayerController& player,
                                          const LevelManager& level);
-    EnemyController* pickTarget(platform::World& world, const PlayerController& player, const LevelManager& level);
-    std::optional<platform::Vec2> walkTo(platform::World& world, platform::Vec3 from, platform::Vec3 goal);
-    std::optional<platform::Vec2> sidestep(platform::World& world, platform::Vec3 me, platform::Vec3 enemy);
+    EnemyController* pickTarget(platform::World& world, const PlayerController& player,
+                                const LevelManager& level);
+    std::optional<platform::Vec2> walkTo(platform::World& world, platform::Vec3 from,
+                                         platform::Vec3 goal);
+    std::optional<platform::Vec2> sidestep(platform::World& world, platform::Vec3 me,
+                                           platform::Vec3 enemy);
     std::optional<platform::Vec2> unstick(platform::Vec3 me, std::optional<platform::Vec2> wanted);
     bool sees(platform::World& world, platform::Vec3 me, platform::Vec3 enemy) const;
     void track(platform::World& world, const GameManager& gm, const PlayerController& player);

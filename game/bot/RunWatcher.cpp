@@ -25,7 +25,8 @@ void RunWatcher::beginFrame(platform::World& world) {
 
 platform::Json RunWatcher::outcome(platform::World& world) const {
     platform::Json ends = platform::Json::array();
-    for (const LevelEnd& e : _ends) ends.push_back({{"level", e.level}, {"won", e.won}, {"frame", e.frame}});
+    for (const LevelEnd& e : _ends)
+        ends.push_back({{"level", e.level}, {"won", e.won}, {"frame", e.frame}});
     platform::Json settings = platform::Json::object();
     if (auto* store = world.service<platform::SettingsStore>())
         for (const auto& [key, value] : store->all())

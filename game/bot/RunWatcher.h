@@ -17,7 +17,7 @@ struct LevelEnd {
 };
 
 class RunWatcher final : public platform::Subsystem {
-public:
+  public:
     void beginFrame(platform::World& world) override;
     const std::vector<LevelEnd>& ends() const { return _ends; }
     // The ends and the stored settings now: what a replay must reach again.
@@ -26,7 +26,7 @@ public:
     // Whether the level `gm` plays was won: it ended with the player alive.
     static bool wasWon(const GameManager& gm);
 
-private:
+  private:
     std::vector<LevelEnd> _ends;
     uint64_t _endedManager = 0;  // the game manager whose end is noted already
 };

@@ -1,5 +1,12 @@
 #include "game/flow/LevelBlocks.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -35,6 +42,68 @@ platform::render::Material* LevelBlocks::materialFor(BlockKind kind) const {
         case BlockKind::Raised: return _raisedMaterial ? _raisedMaterial : _floorMaterial;
     }
     return _floorMaterial;
+}
+
+namespace {
+
+std::string_view kindName(BlockKind kind) {
+    return platform::EnumNames<BlockKind>::names[size_t(kind)].first;
+}
+
+std::string text(platform::Vec3 v) {
+    return fmt::format("[{}, {}, {}]", v.x, v.y, v.z);
+}
+
+// What is wrong with one block, or nothing.
+std::optional<std::string> mistakeIn(const LevelBlock& b) {
+    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0)
+        return "size " + text(b.size) + " must be positive";
+    const float tilt = std::max(std::abs(b.rotation.x), std::abs(b.rotation.z));
+    if (b.kind != BlockKind::Ramp) {
+        if (tilt > 0)
+            return std::string(kindName(b.kind)) + " blocks turn only about the vertical, not " +
+                   text(b.rotation);
+        return std::nullopt;
+    }
+    if (b.rotation.x != 0 && b.rotation.z != 0)
+        return "a ramp tilts about one axis, not " + text(b.rotation);
+    if (tilt == 0 || tilt > LevelBlocks::kMaxRampSlope)
+        return fmt::format("a ramp tilted {} degrees; the hero climbs 0 to {} degrees", tilt,
+                           LevelBlocks::kMaxRampSlope);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool LevelBlocks::check(std::string_view file) const {
+    bool good = true;
+    auto report = [&](const std::string& where, const std::string& what) {
+        platform::logf("{}: {} blocks{}: {}", file, gameObject().path(), where, what);
+        good = false;
+    };
+    for (size_t i = 0; i < _blocks.size(); ++i)
+        if (auto mistake = mistakeIn(_blocks[i]))
+            report(
+                fmt::format("[{}] ({} at {})", i, kindName(_blocks[i].kind), text(_blocks[i].at)),
+                *mistake);
+    if (std::none_of(_blocks.begin(), _blocks.end(),
+                     [](const LevelBlock& b) { return b.kind == BlockKind::Floor; }))
+        report("", "no Floor block: nothing to stand on");
+    return good;
+}
+
+// Footprints are taken as turned about the vertical only, which is all floors may do.
+bool LevelBlocks::standsOnFloor(platform::Vec3 point) const {
+    constexpr float kOnTop = 0.05f;
+    for (const LevelBlock& b : _blocks) {
+        if (b.kind != BlockKind::Floor) continue;
+        const platform::Vec3 local =
+            platform::rotate(glm::inverse(platform::euler(b.rotation)), point - b.at);
+        if (std::abs(local.x) <= b.size.x * 0.5f && std::abs(local.z) <= b.size.z * 0.5f &&
+            std::abs(local.y - b.size.y) <= kOnTop)
+            return true;
+    }
+    return false;
 }
 
 // Walkable kinds go on the ground layer, the rest on the obstacle layer (unknown names: Default).

@@ -3,6 +3,7 @@
 // obstacle, ramp, raised area), where its base sits, its size and its turn. The blocks become
 // lit boxes with colliders on the ground or obstacle layer when the level is placed, so the
 // navmesh is built from them like from any static collider.
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -24,8 +25,15 @@ struct LevelBlock {
 class LevelBlocks final : public platform::Component {
 public:
     PLATFORM_TYPE()
+    // Ramps tilt about one level axis at most this much; steeper ones stop the hero part way.
+    static constexpr float kMaxRampSlope = 20.0f;
+
     void awake() override;
     const std::vector<LevelBlock>& blocks() const { return _blocks; }
+    // Logs every mistake in the layout, naming `file`, this object and the block; false if any.
+    bool check(std::string_view file) const;
+    // Whether a point stands on top of a Floor block.
+    bool standsOnFloor(platform::Vec3 point) const;
 
 private:
     platform::render::Material* materialFor(BlockKind kind) const;

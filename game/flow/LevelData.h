@@ -6,9 +6,12 @@
 namespace Vantorel {
 
 class LevelData final : public platform::DataAsset {
-public:
+  public:
     PLATFORM_TYPE()
     platform::Ref<platform::GameObject> levelTemplate;
+
+    // A layout mistake is named with the file and the place once, when the level is loaded.
+    void loaded() override;
 };
 
 }  // namespace Vantorel

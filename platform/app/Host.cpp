@@ -82,6 +82,7 @@ Host::~Host() {
 }
 
 bool Host::setUp() {
+    if (!options_.replay.empty() && !startReplay()) return false;
     if (!options_.headless) {
         window_ = render::Window::open({});
         if (!window_) {
@@ -89,7 +90,6 @@ bool Host::setUp() {
             return false;
         }
     }
-    if (!options_.replay.empty() && !startReplay()) return false;
     Random::initState(options_.seed.value_or(0));
     registerEngineTypes();
     world_ = std::make_unique<World>();
@@ -199,7 +199,8 @@ void Host::runFrame() {
 int Host::run() {
     if (!setUp()) return 2;
     const int code = options_.script.empty() ? runFrames() : runScript();
-    return options_.record.empty() && options_.replay.empty() ? code : std::max(code, finishRecording());
+    return options_.record.empty() && options_.replay.empty() ? code
+                                                              : std::max(code, finishRecording());
 }
 
 void Host::quit(int exitCode) {
@@ -233,12 +234,17 @@ int Host::finishRecording() {
         recording_.seed = options_.seed.value_or(0);
         recording_.level = options_.level;
         recording_.resourceRoots.clear();
-        for (const auto& root : options_.resourceRoots) recording_.resourceRoots.push_back(root.string());
+        for (const auto& root : options_.resourceRoots)
+            recording_.resourceRoots.push_back(root.string());
         recording_.frameCount = framesRun_;
         recording_.outcome = ended;
         return recording_.save(options_.record) ? 0 : 2;
     }
-    std::cout << Json{{"replay", options_.replay.string()}, {"frames", framesRun_}, {"outcome", ended}}.dump() << '\n';
+    std::cout << Json{{"replay", options_.replay.string()},
+                      {"frames", framesRun_},
+                      {"outcome", ended}}
+                     .dump()
+              << '\n';
     if (ended == recording_.outcome) return 0;
     logf("The replay of {} ended differently: recorded {}, replayed {}", options_.replay.string(),
          recording_.outcome.dump(), ended.dump());

@@ -32,7 +32,7 @@ struct InputEvent {
     enum class Kind { Key, Pointer, Touch, Joystick } kind = Kind::Key;
     Key key = Key::Unknown;
     int touchId = 0;
-    Vec2 position{};  // pointer and touch: pixels; joystick: the direction
+    Vec2 position{};    // pointer and touch: pixels; joystick: the direction
     bool down = false;  // key, pointer and touch: held; joystick: false releases it
     bool operator==(const InputEvent&) const = default;
 };

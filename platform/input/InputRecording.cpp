@@ -21,8 +21,8 @@ Json eventJson(const InputEvent& e) {
 }
 
 std::optional<InputEvent> eventFrom(const Json& j) {
-    if (!j.is_array() || j.size() < 4 || !j[0].is_string() || !j[1].is_number() || !j[2].is_number() ||
-        !j[3].is_boolean())
+    if (!j.is_array() || j.size() < 4 || !j[0].is_string() || !j[1].is_number() ||
+        !j[2].is_number() || !j[3].is_boolean())
         return std::nullopt;
     const auto kind = std::find(kKindNames.begin(), kKindNames.end(), j[0].get<std::string>());
     if (kind == kKindNames.end()) return std::nullopt;
@@ -44,19 +44,25 @@ std::optional<InputEvent> eventFrom(const Json& j) {
 
 void InputRecording::record(Input& input) {
     input.observe = [this](int frame, const std::vector<InputEvent>& applied) {
-        if (!applied.empty()) frames[frame].insert(frames[frame].end(), applied.begin(), applied.end());
+        if (!applied.empty())
+            frames[frame].insert(frames[frame].end(), applied.begin(), applied.end());
     };
 }
 
 void InputRecording::play(Input& input) const {
     input.feed = [this](int frame, std::vector<InputEvent>& queue) {
-        if (auto it = frames.find(frame); it != frames.end()) queue.insert(queue.end(), it->second.begin(), it->second.end());
+        if (auto it = frames.find(frame); it != frames.end())
+            queue.insert(queue.end(), it->second.begin(), it->second.end());
     };
 }
 
 Json InputRecording::toJson() const {
-    Json j{{"seed", seed}, {"level", level ? Json(*level) : Json()}, {"resources", resourceRoots},
-           {"screen", {screen.x, screen.y}}, {"settings", settings}, {"frameCount", frameCount}};
+    Json j{{"seed", seed},
+           {"level", level ? Json(*level) : Json()},
+           {"resources", resourceRoots},
+           {"screen", {screen.x, screen.y}},
+           {"settings", settings},
+           {"frameCount", frameCount}};
     Json input = Json::array();
     for (const auto& [frame, events] : frames) {
         Json row = Json::array({frame});
@@ -89,7 +95,8 @@ std::optional<InputRecording> InputRecording::fromJson(const Json& j, std::strin
             for (size_t k = 1; k < row.size(); ++k) {
                 auto e = eventFrom(row[k]);
                 if (!e) {
-                    error = "input[" + std::to_string(i) + "][" + std::to_string(k) + "] is not an input event";
+                    error = "input[" + std::to_string(i) + "][" + std::to_string(k) +
+                            "] is not an input event";
                     return std::nullopt;
                 }
                 events.push_back(*e);

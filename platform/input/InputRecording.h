@@ -21,7 +21,7 @@ struct InputRecording {
     Json settings = Json::object();  // the stored settings at the start: key to int or string
     int frameCount = 0;
     std::map<int, std::vector<InputEvent>> frames;  // only frames that had input
-    Json outcome;  // what the game reported at the end
+    Json outcome;                                   // what the game reported at the end
 
     // Appends every frame's applied events to this recording.
     void record(Input& input);

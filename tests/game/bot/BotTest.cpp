@@ -1,0 +1,174 @@
+// The built-in bot on small fixture levels, and replays of its runs: the real program, headless.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Reflection.h"
+
+using platform::Json;
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;  // stdout
+    Json last() const { return lines.empty() ? Json() : Json::parse(lines.back(), nullptr, false); }
+};
+
+ProgramRun run(const std::string& args) {
+    const std::string cmd =
+        std::string(VANTOREL_BINARY_DIR "/app/vantorel --headless --resources ") +
+        VANTOREL_SOURCE_DIR "/tests/game/bot/fixtures " + args + " 2>/dev/null";
+    ProgramRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[1 << 16];
+    while (std::fgets(buf, sizeof buf, p)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        r.lines.push_back(line);
+    }
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+Json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return Json::parse(in, nullptr, false);
+}
+
+// The joystick directions the bot pushed, in order (releases left out).
+std::vector<platform::Vec2> pushes(const Json& recording) {
+    std::vector<platform::Vec2> out;
+    for (const Json& row : recording["input"])
+        for (size_t i = 1; i < row.size(); ++i)
+            if (row[i][0] == "joystick" && row[i][3] == true)
+                out.emplace_back(row[i][1].get<float>(), row[i][2].get<float>());
+    return out;
+}
+
+class BotTest : public ::testing::Test {
+  protected:
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dataDir(const std::string& name) const {
+        return " --data-dir " + (dir / name).string();
+    }
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantorel-bot-" + std::to_string(::getpid()));
+};
+
+}  // namespace
+
+// Each fixture is won, and the bot's first steps show the decision the layout asks for.
+TEST_F(BotTest, FindsItsWayOnSmallLevels) {
+    struct Case {
+        int level;
+        const char* what;
+        bool (*firstSteps)(platform::Vec2 first);
+    };
+    const Case cases[] = {
+        {1, "round the right end of the wall, though the grunt is to the left",
+         [](platform::Vec2 d) { return d.x > 0.5f; }},
+        {2, "backwards out of the pocket, away from the grunt ahead",
+         [](platform::Vec2 d) { return d.y < -0.5f; }},
+        {3, "at the weak scout first", [](platform::Vec2 d) { return d.x > 0 && d.y > 0; }},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "level" + std::to_string(c.level);
+        const auto record = dir / (name + ".json");
+        const ProgramRun r = run("--bot --seed 3 --level " + std::to_string(c.level) +
+                                 dataDir(name) + " --record " + record.string());
+        const Json result = r.last();
+        ASSERT_TRUE(result.is_object()) << name;
+        EXPECT_EQ(r.exitCode, 0) << name;
+        EXPECT_EQ(result["won"], true) << name << ": " << result.dump();
+        EXPECT_EQ(result["level"], c.level);
+        EXPECT_EQ(result["seed"], 3);
+        EXPECT_EQ(result["kills"], 1);
+        EXPECT_GE(result["shots"].get<int>(), 1);
+        for (const char* key : {"frames", "health_left", "damage_taken", "items_looted"})
+            EXPECT_TRUE(result.contains(key)) << key;
+        const auto steps = pushes(readJson(record));
+        ASSERT_FALSE(steps.empty()) << name;
+        EXPECT_TRUE(c.firstSteps(steps.front()))
+            << name << " should walk " << c.what << "; first push (" << steps.front().x << ", "
+            << steps.front().y << ")";
+    }
+    // Walking out: with the scout dead the last pushes lead up to the exit in the far wall.
+    const auto steps = pushes(readJson(dir / "level3.json"));
+    EXPECT_GT(steps.back().y, 0.5f) << "the last push points at the exit";
+}
+
+TEST_F(BotTest, ALevelNotWonInTimeIsALoss) {
+    const ProgramRun r = run("--bot --level 1 --frames 30" + dataDir("short"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.last()["won"], false);
+    EXPECT_EQ(r.last()["frames"], 29);
+}
+
+TEST_F(BotTest, ARecordedRunReplaysToTheSameEnd) {
+    const auto record = dir / "run.json";
+    const ProgramRun played =
+        run("--bot --seed 7 --level 2" + dataDir("play") + " --record " + record.string());
+    ASSERT_EQ(played.exitCode, 0);
+    const Json recording = readJson(record);
+    ASSERT_TRUE(recording.is_object());
+    EXPECT_EQ(recording["seed"], 7);
+    EXPECT_EQ(recording["level"], 2);
+    const Json& ends = recording["outcome"]["ends"];
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["won"], true);
+    EXPECT_EQ(ends[0]["frame"], played.last()["frames"])
+        << "the recording ends where the bot saw the win";
+    EXPECT_EQ(recording["outcome"]["settings"]["CoinsOwned"], "150")
+        << "the grunt's reward was stored";
+
+    const ProgramRun replayed = run("--replay " + record.string());
+    EXPECT_EQ(replayed.exitCode, 0);
+    EXPECT_EQ(replayed.last()["outcome"], recording["outcome"])
+        << "same frame of the win, same stored settings";
+
+    // Without its input the same start ends elsewhere, and the replay says so.
+    Json stripped = recording;
+    stripped["input"] = Json::array();
+    std::ofstream(dir / "stripped.json") << stripped.dump();
+    const ProgramRun differs = run("--replay " + (dir / "stripped.json").string());
+    EXPECT_EQ(differs.exitCode, 1);
+    EXPECT_EQ(differs.last()["outcome"]["ends"], Json::array());
+}
+
+TEST_F(BotTest, ABrokenRecordingIsRefusedByName) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"not-json", "{"},
+        {"no-seed",
+         R"({"level":null,"resources":[],"screen":[540,1170],"settings":{},"frameCount":5,"input":[]})"},
+        {"bad-event",
+         R"({"seed":1,"level":null,"resources":[],"screen":[540,1170],"settings":{},"frameCount":5,"input":[[2,["wave",0,0,true]]]})"},
+    };
+    for (const Case& c : cases) {
+        const auto file = dir / (std::string(c.name) + ".json");
+        std::ofstream(file) << c.text;
+        const std::string cmd =
+            std::string(VANTOREL_BINARY_DIR "/app/vantorel --replay ") + file.string() + " 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        const int status = ::pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
+        EXPECT_NE(out.find("The recording " + file.string() + " cannot be played"),
+                  std::string::npos)
+            << out;
+    }
+}
