@@ -11,14 +11,12 @@
 
 namespace platform {
 
-// clang-format off
 enum class Key {
     Unknown, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
     Space, Escape, Return, Tab, Backspace, Left, Right, Up, Down, LeftShift, LeftControl,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Count
 };
-// clang-format on
 Key keyFromName(std::string_view name);  // "R", "Space", "Left", "F1"...
 std::string_view keyName(Key k);
 
