@@ -49,7 +49,8 @@ void InventoryItemGhost::RefreshVisual() {
 void InventoryItemGhost::lateUpdate() {
     auto* placement = _inventoryManualPlacement.get();
     auto* rect = getComponent<RectTransform>();
-    if (!placement || !rect) return;
+    // Nothing picked, nothing shown: the ghost stays put and costs no layout.
+    if (!placement || !rect || !placement->GetPlacedObjectTypeSO()) return;
     const float t = platform::clamp01(world().time().deltaTime() * 15);
     const auto position = rect->anchoredPosition();
     rect->setAnchoredPosition(position + (placement->GetCanvasSnappedPosition() - position) * t);
