@@ -49,6 +49,8 @@ void InventoryDragDrop::onBeginDrag(const platform::ui::PointerEvent& e) {
                        gameObject().path());
         return;
     }
+    // One item at a time: another finger on another item only turns the one being dragged.
+    if (dragDrop->draggingPlacedObject) return;
     _canvasGroup->setAlpha(0.7f);
     _canvasGroup->setBlocksRaycasts(false);
     createdVisualGrid.clear();

@@ -458,20 +458,24 @@ TEST_F(DragDropTest, TheDraggedItemFollowsThePointerAboveTheOtherPanels) {
 
 TEST_F(DragDropTest, ASecondFingerTurnsTheItemAFirstFingerDrags) {
     ASSERT_TRUE(put(*backpack, "Shotgun", {0, 0}, 1, 9));
+    ASSERT_TRUE(put(*backpack, "Pistol", {5, 2}, 2, 12));
     world.step(1);
     const Vec2 from = cell(*backpack, {0, 0}), to = cell(*backpack, {9, 0});
+    // The second finger lands on the pistol and slides off it: a tap that turns, not a drag.
+    const Vec2 pistol = cell(*backpack, {5, 2});
     input.queueTouch(1, from, true);
     world.step(1);
-    for (int i = 1; i <= 6; ++i) {
-        input.queueTouch(1, from + (to - from) * (float(i) / 6), true);
-        if (i == 3) input.queueTouch(2, {900, 200}, true);
-        if (i == 4) input.queueTouch(2, {900, 200}, false);
+    for (int i = 1; i <= 8; ++i) {
+        input.queueTouch(1, from + (to - from) * (float(i) / 8), true);
+        if (i >= 3 && i <= 5) input.queueTouch(2, pistol + Vec2(0, 60 * float(i - 3)), true);
+        if (i == 6) input.queueTouch(2, pistol + Vec2(0, 120), false);
         world.step(1);
     }
     EXPECT_EQ(system->dir, Dir::Left);
+    world.step(20);
     input.queueTouch(1, to, false);
     world.step(1);
-    EXPECT_EQ(contents(*backpack), Items{"Shotgun@9,0/2#1:9"});
+    EXPECT_EQ(contents(*backpack), (Items{"Shotgun@9,0/2#1:9", "Pistol@5,2/0#2:12"}));
 }
 
 TEST_F(DragDropTest, TheTurnButtonTurnsTheLastDroppedItemInPlace) {
