@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "game/common/AnimatorExtensions.h"
+#include "game/weapons/LayerList.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
-#include "game/common/AnimatorExtensions.h"
-#include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
@@ -42,10 +43,14 @@ Vec3 Utils::GetInspectorAngleValue(const platform::GameObject& obj) {
     return {x, fold(e.y), fold(e.z)};
 }
 
-bool Utils::IsInRange(float a, float b, float range) { return std::abs(a - b) <= range; }
+bool Utils::IsInRange(float a, float b, float range) {
+    return std::abs(a - b) <= range;
+}
 
 // The draw runs to 101 so that 100 fails about once in a hundred.
-bool Utils::HasPercentChance(float percentChance) { return Random::range(1.0f, 101.0f) <= percentChance; }
+bool Utils::HasPercentChance(float percentChance) {
+    return Random::range(1.0f, 101.0f) <= percentChance;
+}
 
 Vec3 Utils::AddNoiseOnAngle(float min, float max) {
     const float a = Random::range(min, max);
@@ -54,7 +59,8 @@ Vec3 Utils::AddNoiseOnAngle(float min, float max) {
     return {float(std::sin(rad(a))), 0, float(std::sin(rad(b)))};
 }
 
-std::string Utils::ReplaceFirstOccurance(std::string_view text, std::string_view search, std::string_view replace) {
+std::string Utils::ReplaceFirstOccurance(std::string_view text, std::string_view search,
+                                         std::string_view replace) {
     const size_t at = search.empty() ? std::string_view::npos : text.find(search);
     if (at == std::string_view::npos) return std::string(text);
     std::string out(text.substr(0, at));
@@ -66,7 +72,8 @@ std::string Utils::ReplaceFirstOccurance(std::string_view text, std::string_view
 std::string Utils::GenerateRandomAlphaNumericString(int length) {
     static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string out;
-    for (int i = 0; i < length; ++i) out += kAlphabet[size_t(Random::range(0, int(kAlphabet.size())))];
+    for (int i = 0; i < length; ++i)
+        out += kAlphabet[size_t(Random::range(0, int(kAlphabet.size())))];
     return out;
 }
 
@@ -84,7 +91,8 @@ void Utils::ChangeLayerRecursively(platform::GameObject* obj, platform::LayerMas
     if (!obj) return;
     const uint32_t bits = targetLayer.bits;
     if (bits == 0 || (bits & (bits - 1)) != 0) {
-        platform::logf("ChangeLayerRecursively: mask {} of {} names no single layer", bits, obj->name());
+        platform::logf("ChangeLayerRecursively: mask {} of {} names no single layer", bits,
+                       obj->name());
         return;
     }
     const int layer = __builtin_ctz(bits);
@@ -103,11 +111,13 @@ void Utils::ChangeTimeScale(float targetTimeScale, float duration, float delay) 
     platform::World& world = platform::World::current();
     const float from = world.time().timeScale;
     _timeScaleTween.kill(false);
-    _timeScaleTween = platform::tween::floatTween(from, targetTimeScale, duration, [](float v) {
-                          platform::Time& t = platform::World::current().time();
-                          t.timeScale = v;
-                          t.fixedDeltaTime = v * 0.02f;
-                      })
+    _timeScaleTween = platform::tween::floatTween(from, targetTimeScale, duration,
+                                                  [](float v) {
+                                                      platform::Time& t =
+                                                          platform::World::current().time();
+                                                      t.timeScale = v;
+                                                      t.fixedDeltaTime = v * 0.02f;
+                                                  })
                           .setDelay(delay)
                           .setEase(platform::tween::Ease::Linear)
                           .setUnscaled(true);
@@ -118,7 +128,8 @@ void Utils::ChangeTimeScale(float targetTimeScale, float duration, float delay) 
 namespace Vantorel {
 
 // Turning off stops emission only: the objects stay active and live particles finish.
-void Utils::ToggleParticleSystem(const std::vector<platform::render::ParticleSystem*>& particlesArray, bool state) {
+void Utils::ToggleParticleSystem(
+    const std::vector<platform::render::ParticleSystem*>& particlesArray, bool state) {
     for (platform::render::ParticleSystem* p : particlesArray) {
         if (!p) continue;
         if (state) p->gameObject().setActive(true);
@@ -126,12 +137,14 @@ void Utils::ToggleParticleSystem(const std::vector<platform::render::ParticleSys
     }
 }
 
-void Utils::StartAnimationFromRandomFrame(platform::anim::AnimationController& animator, const std::string& clipName,
-                                          int layerIndex) {
+void Utils::StartAnimationFromRandomFrame(platform::anim::AnimationController& animator,
+                                          const std::string& clipName, int layerIndex) {
     AnimatorExtensions::StartAnimationFromRandomFrame(animator, clipName, layerIndex);
 }
 
-bool Utils::IsPointerOnUI() { return IsPointerOverUIElement(GetEventSystemRaycastResults()); }
+bool Utils::IsPointerOnUI() {
+    return IsPointerOverUIElement(GetEventSystemRaycastResults());
+}
 
 std::vector<platform::GameObject*> Utils::GetEventSystemRaycastResults() {
     std::vector<platform::GameObject*> hits;
@@ -139,12 +152,14 @@ std::vector<platform::GameObject*> Utils::GetEventSystemRaycastResults() {
     auto* ui = platform::ui::UiSystem::current();
     auto* input = world.service<platform::Input>();
     if (!ui || !input) return hits;
-    for (platform::ui::Graphic* g : ui->raycast(world, input->pointerPosition())) hits.push_back(&g->gameObject());
+    for (platform::ui::Graphic* g : ui->raycast(world, input->pointerPosition()))
+        hits.push_back(&g->gameObject());
     return hits;
 }
 
-bool Utils::IsPointerOverUIElement(const std::vector<platform::GameObject*>& eventSystemRaysastResults) {
-    const int uiLayer = platform::Layers::nameToLayer("UI");
+bool Utils::IsPointerOverUIElement(
+    const std::vector<platform::GameObject*>& eventSystemRaysastResults) {
+    const int uiLayer = platform::Layers::nameToLayer(LayerList::UI);
     for (const platform::GameObject* o : eventSystemRaysastResults)
         if (o && o->layer() == uiLayer) return true;
     return false;

@@ -151,8 +151,9 @@ void GunSelector::EquipNextAvailableWeapon() {
     if (!equipFirstAvailable([](const WeaponButton&) { return true; }, true)) GiveDefaultPistol();
 }
 
-// When the equipped weapon goes and no weapon is left, the default items come at once: the hand
-// would otherwise fire on with a weapon no button counts ammunition for.
+// When the equipped weapon runs dry and no weapon is left, the default items come at once: the
+// hand would otherwise fire on with a weapon no button counts ammunition for. An item leaving by
+// the backpack's own event may only be moving, so that case waits for the inventory to close.
 void GunSelector::RemoveButtonWithId(int uniqueId, bool isFromEvent, bool equipNextWeapon,
                                      bool fromDelete) {
     WeaponButton* button = weaponButtons.find(uniqueId);
@@ -169,7 +170,8 @@ void GunSelector::RemoveButtonWithId(int uniqueId, bool isFromEvent, bool equipN
         EquipNextAvailableWeapon();
         picked = true;
     }
-    if (!picked && (fromDelete || wasUsed) && weapons <= 0) EquipNextAvailableWeapon();
+    const bool ranDry = wasUsed && !isFromEvent;
+    if (!picked && (fromDelete || ranDry) && weapons <= 0) EquipNextAvailableWeapon();
 }
 
 int GunSelector::GetWeaponsCount() const {

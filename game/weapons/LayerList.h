@@ -9,8 +9,7 @@ struct LayerList {
     static constexpr std::string_view BULLET = "Bullet";
     // Enemy bullets, put there when fired.
     static constexpr std::string_view ENEMY_BULLET = "EnemyBullet";
-    // The icons on weapon buttons; kept out of the world cameras.
-    static constexpr std::string_view WEAPON_UI = "WeaponUI";
+    // Interface elements.
     static constexpr std::string_view UI = "UI";
 };
 

@@ -1,65 +1,51 @@
 // The level flow end to end: the real program, headless, driven by a script.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <unistd.h>
+#include <filesystem>
 
 #include "platform/core/Reflection.h"
+#include "tests/game/ScriptRun.h"
 
 using platform::Json;
 
 namespace {
 
-std::vector<Json> run(const std::filesystem::path& dir, const std::vector<std::string>& commands,
-                      const std::string& extra = "") {
-    const auto script = dir / "script.jsonl";
-    std::ofstream out(script);
-    for (const auto& c : commands) out << c << "\n";
-    out.close();
-    const std::string cmd = std::string(VANTOREL_BINARY_DIR "/app/vantorel --headless --data-dir ") + dir.string() +
-                            " --script " + script.string() + " " + extra + " 2>/dev/null";
-    std::vector<Json> replies;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return replies;
-    char buf[16384];
-    while (std::fgets(buf, sizeof buf, p)) replies.push_back(Json::parse(buf));
-    ::pclose(p);
-    return replies;
-}
-
 class LevelFlowScript : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantorel-flow-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantorel-flow-" + std::to_string(::getpid()));
 };
 
 }  // namespace
 
 TEST_F(LevelFlowScript, KillsOpenTheExitWalkingOutCompletesAndContinuingMovesTheLevelOn) {
-    const auto r = run(dir, {
-        R"({"cmd":"step","frames":5})",
-        R"({"cmd":"find","component":"EnemyController"})",
-        R"({"cmd":"call","path":"/Level1/Grunt1","component":"EnemyController","method":"TakeDamage","args":[1000,"Normal"]})",
-        R"({"cmd":"call","path":"/Level1/Grunt2","component":"EnemyController","method":"TakeDamage","args":[1000,"Fire"]})",
-        R"({"cmd":"get","path":"/Level1/Exit","component":"Exit","field":"canExit"})",
-        R"({"cmd":"call","path":"/Level1/Scout3","component":"EnemyController","method":"TakeDamage","args":[1000,"Lighting"]})",
-        R"({"cmd":"get","path":"/Level1/Exit","component":"Exit","field":"canExit"})",
-        R"({"cmd":"set","path":"/PlayerBody","component":"Transform","field":"position","value":[0,0.05,20]})",
-        R"({"cmd":"set","path":"/Player","component":"Transform","field":"position","value":[0,0.05,20]})",
-        R"({"cmd":"joystick","x":0,"y":1})",
-        R"({"cmd":"step","frames":150})",
-        R"({"cmd":"get","path":"/GameManager","component":"GameManager","field":"_levelEnded"})",
-        R"({"cmd":"object","path":"/Canvas/WinScreen/Panel"})",
-        R"({"cmd":"step","frames":120})",  // the continue button pops up 1.95 s into the win screen
-        R"({"cmd":"tap","path":"/Canvas/WinScreen/Panel/Continue"})",
-        R"({"cmd":"step","frames":90})",
-        R"({"cmd":"prefs"})",
-        R"({"cmd":"find","component":"LevelManager"})",
-        R"({"cmd":"log"})",
-    });
+    const auto r = runScript(
+        dir,
+        {
+            R"({"cmd":"step","frames":5})",
+            R"({"cmd":"find","component":"EnemyController"})",
+            R"({"cmd":"call","path":"/Level1/Grunt1","component":"EnemyController","method":"TakeDamage","args":[1000,"Normal"]})",
+            R"({"cmd":"call","path":"/Level1/Grunt2","component":"EnemyController","method":"TakeDamage","args":[1000,"Fire"]})",
+            R"({"cmd":"get","path":"/Level1/Exit","component":"Exit","field":"canExit"})",
+            R"({"cmd":"call","path":"/Level1/Scout3","component":"EnemyController","method":"TakeDamage","args":[1000,"Lighting"]})",
+            R"({"cmd":"get","path":"/Level1/Exit","component":"Exit","field":"canExit"})",
+            R"({"cmd":"set","path":"/PlayerBody","component":"Transform","field":"position","value":[0,0.05,20]})",
+            R"({"cmd":"set","path":"/Player","component":"Transform","field":"position","value":[0,0.05,20]})",
+            R"({"cmd":"joystick","x":0,"y":1})",
+            R"({"cmd":"step","frames":150})",
+            R"({"cmd":"get","path":"/GameManager","component":"GameManager","field":"_levelEnded"})",
+            R"({"cmd":"object","path":"/Canvas/WinScreen/Panel"})",
+            R"({"cmd":"step","frames":120})",  // the continue button pops up 1.95 s into the win
+                                               // screen
+            R"({"cmd":"tap","path":"/Canvas/WinScreen/Panel/Continue"})",
+            R"({"cmd":"step","frames":90})",
+            R"({"cmd":"prefs"})",
+            R"({"cmd":"find","component":"LevelManager"})",
+            R"({"cmd":"log"})",
+        });
     ASSERT_EQ(r.size(), 19u);
     EXPECT_EQ(r[1]["paths"].size(), 3u);
     EXPECT_EQ(r[4]["value"], false) << "two of three dead: still closed";
@@ -67,8 +53,10 @@ TEST_F(LevelFlowScript, KillsOpenTheExitWalkingOutCompletesAndContinuingMovesThe
     EXPECT_EQ(r[11]["value"], true) << "walking into the open exit completes the level";
     EXPECT_EQ(r[12]["active"], true) << "the win screen shows";
     EXPECT_EQ(r[16]["values"]["LevelIndex"], 1);
-    EXPECT_EQ(r[16]["values"]["CoinsOwned"], "300") << "150 per 100 of maximum health: 100, 100 and 50";
-    EXPECT_EQ(r[17]["paths"], Json::parse(R"(["/Level2"])")) << "the reloaded scene plays the next level";
+    EXPECT_EQ(r[16]["values"]["CoinsOwned"], "300")
+        << "150 per 100 of maximum health: 100, 100 and 50";
+    EXPECT_EQ(r[17]["paths"], Json::parse(R"(["/Level2"])"))
+        << "the reloaded scene plays the next level";
     // Haptics write their own lines on a device without a controller; only the deaths matter here.
     Json deaths = Json::array();
     for (const Json& line : r[18]["lines"])
@@ -77,12 +65,13 @@ TEST_F(LevelFlowScript, KillsOpenTheExitWalkingOutCompletesAndContinuingMovesThe
 }
 
 TEST_F(LevelFlowScript, LevelOverrideAndAMovingPlayer) {
-    const auto r = run(dir,
-                       {R"({"cmd":"find","component":"LevelManager"})", R"({"cmd":"joystick","x":1,"y":0})",
-                        R"({"cmd":"step","frames":60})", R"({"cmd":"object","path":"/Player"})",
-                        R"({"cmd":"get","path":"/Player","component":"PlayerAnimation","field":"_lastClipName"})",
-                        R"({"cmd":"get","path":"/Player","component":"PlayerShooting","field":"_isTargetingEnemy"})"},
-                       "--level 3");
+    const auto r = runScript(
+        dir,
+        {R"({"cmd":"find","component":"LevelManager"})", R"({"cmd":"joystick","x":1,"y":0})",
+         R"({"cmd":"step","frames":60})", R"({"cmd":"object","path":"/Player"})",
+         R"({"cmd":"get","path":"/Player","component":"PlayerAnimation","field":"_lastClipName"})",
+         R"({"cmd":"get","path":"/Player","component":"PlayerShooting","field":"_isTargetingEnemy"})"},
+        "--level 3");
     ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(r[0]["paths"], Json::parse(R"(["/Level3"])"));
     EXPECT_GT(r[3]["position"][0].get<float>(), 2.0f) << "the joystick moved the player along +x";

@@ -73,6 +73,21 @@ TEST_F(WeaponBarTest, AnEmptyWeaponGivesWayToTheFirstIdleOneAndTheLastToTheDefau
     EXPECT_TRUE(given->isUsed);
 }
 
+// An item taken out of the backpack may come back; the bar waits for the inventory to close.
+TEST_F(WeaponBarTest, ClosingTheInventoryWithOnlyHealthPacksGivesTheDefaultItems) {
+    build();
+    WeaponButton* shotgun = addItem("Shotgun", 12);
+    addItem("SmallHealth", 1);
+    backpack->RemoveItemUsingId(shotgun->uniqueId);
+    advance(0.2f);
+    ASSERT_EQ(bar->weaponButtons.size(), 1u);
+    EXPECT_EQ(bar->GetWeaponsCount(), 0);
+    bar->CheckIfNoWeapon();
+    advance(0.2f);
+    ASSERT_EQ(bar->GetWeaponsCount(), 1);
+    EXPECT_EQ(shooting->currentWeaponButton->weaponData.nameString, "Pistol");
+}
+
 TEST_F(WeaponBarTest, HealthPacksOnlyHealBelowFullHealthAndOnce) {
     struct Case {
         int damage;

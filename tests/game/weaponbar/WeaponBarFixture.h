@@ -153,6 +153,9 @@ class WeaponBarTest : public ::testing::Test {
         backpack->OnItemAdded.subscribe([this](AmmoAndId ammoAndId, std::string name, bool prefs) {
             bar->SpawnSingleWeaponButton(weapons->GetWeaponSoFromName(name), ammoAndId, prefs);
         });
+        backpack->OnItemRemoved.subscribe([this](AmmoAndId ammoAndId) {
+            bar->RemoveButtonWithId(ammoAndId.uniqueId, true, false, false);
+        });
 
         auto& inventory = world.createObject("Inventory");
         inventory.setActive(false);
