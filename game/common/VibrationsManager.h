@@ -1,7 +1,7 @@
 #pragma once
 // The game's haptic moments mapped to presets. Taking damage can fire many times a second, so
-// that path goes through a throttle on the wall clock (unaffected by time scale and pauses).
-#include <chrono>
+// that path goes through a throttle on the engine's real time (unaffected by time scale and
+// pauses).
 #include <functional>
 
 #include "platform/services/Haptics.h"
@@ -10,12 +10,7 @@ namespace Vantorel {
 
 class VibrationsManager {
   public:
-    using Clock = std::chrono::system_clock;
-
     inline static bool canVibrate = true;
-    inline static Clock::time_point lastTime = Clock::time_point::min();
-    // Where the throttle reads the time; tests replace it to step the clock.
-    inline static std::function<Clock::time_point()> now = [] { return Clock::now(); };
 
     static void Healing() { VibratePreset(platform::services::HapticPreset::Success); }
     static void OnPlayerDead() { VibratePreset(platform::services::HapticPreset::HeavyImpact); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <variant>
 
 #include "game/economy/CoinArrivalTap.h"
 #include "game/economy/CurrencyFormat.h"
@@ -47,11 +49,21 @@ void CurrencyManager::awake() {
 }
 
 // A stored balance that is not a whole number falls back to the default, with a line saying so.
+// One stored as an integer (the store's other type) is the number it says; it is written back as
+// text by the first update.
 void CurrencyManager::loadBalance() {
     currencyOwned = _defaultValue;
     auto* store = world().service<platform::SettingsStore>();
     if (!store || !store->has(KEY_CURRENCY_OWNED)) return;
-    const std::string text = store->getString(KEY_CURRENCY_OWNED, std::to_string(_defaultValue));
+    const auto values = store->all();
+    const auto& stored = values.at(KEY_CURRENCY_OWNED);
+    if (const int* number = std::get_if<int>(&stored)) {
+        platform::logf("Stored \"{}\" is the integer {}, not its text; read as {}",
+                       KEY_CURRENCY_OWNED, *number, *number);
+        currencyOwned = *number;
+        return;
+    }
+    const std::string& text = std::get<std::string>(stored);
     int64_t parsed = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (ec == std::errc() && end == text.data() + text.size())
@@ -59,6 +71,14 @@ void CurrencyManager::loadBalance() {
     else
         platform::logf("Stored \"{}\" is not a whole number: \"{}\"; using {}", KEY_CURRENCY_OWNED,
                        text, _defaultValue);
+}
+
+// Sums stop at the ends of the 64-bit range instead of wrapping round to the other sign.
+int64_t CurrencyManager::saturatedAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    platform::logf("Coins: {} + {} is past the largest balance; kept at the limit", a, b);
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
 void CurrencyManager::pulseIcon() {
@@ -72,11 +92,11 @@ void CurrencyManager::pulseIcon() {
 }
 
 void CurrencyManager::UpdateCurrency(int64_t value, bool addToLevelEarnings, bool /*isInit*/) {
-    currencyOwned += value;
+    currencyOwned = saturatedAdd(currencyOwned, value);
     if (auto* store = world().service<platform::SettingsStore>())
         store->setString(KEY_CURRENCY_OWNED, std::to_string(currencyOwned));
     if (value > 0) pulseIcon();
-    if (addToLevelEarnings) currencyEarnedThisLevel += value;
+    if (addToLevelEarnings) currencyEarnedThisLevel = saturatedAdd(currencyEarnedThisLevel, value);
     if (auto* text = _currencyText.get())
         text->setText(CurrencyFormat::FormatNumber(double(currencyOwned)));
 }

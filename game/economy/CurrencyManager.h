@@ -36,6 +36,7 @@ class CurrencyManager final : public platform::Component {
 
   private:
     void loadBalance();
+    static int64_t saturatedAdd(int64_t a, int64_t b);
     void pulseIcon();
     int coinCount(int64_t value, int maxCount, const platform::Ref<platform::GameObject>& templ,
                   const char* name);

@@ -42,26 +42,42 @@ const platform::TypeInfo& GameManager::type() {
     using G = GameManager;
     static const platform::TypeInfo info = platform::makeType<GameManager, platform::Component>(
         "GameManager",
-        {field("_testLevel", &G::_testLevel), field("_levelIndex", &G::_levelIndex), field("_maxLevels", &G::_maxLevels),
-         field("_transitionManager", &G::_transitionManager), field("coinManager", &G::coinManager),
-         field("playerController", &G::playerController), field("killCountText", &G::killCountText),
-         field("tutorialManager", &G::tutorialManager), field("obstacleLayerMask", &G::obstacleLayerMask),
-         field("lootSpawnCurve", &G::lootSpawnCurve), field("healthPersistAcrossLevel", &G::healthPersistAcrossLevel),
-         field("canWeaponBulletsMerge", &G::canWeaponBulletsMerge), field("normalDeadEffect", &G::normalDeadEffect),
-         field("fireDeadEffect", &G::fireDeadEffect), field("lightingDeadEffect", &G::lightingDeadEffect),
-         field("seeThroughMaterial", &G::seeThroughMaterial), field("damageText", &G::damageText),
-         field("levelManager", &G::levelManager), field("mainCam", &G::mainCam),
-         field("currentExitTransform", &G::currentExitTransform), field("_targetGravity", &G::_targetGravity),
-         field("levelProgressBar", &G::levelProgressBar), field("_winScreen", &G::_winScreen),
-         field("_loseScreen", &G::_loseScreen), field("_messageTextPosition", &G::_messageTextPosition),
-         field("_toastTemplate", &G::_toastTemplate), field("_bossLevelBanner", &G::_bossLevelBanner),
-         field("_levelStarted", &G::_levelStarted), field("_levelEnded", &G::_levelEnded),
+        {field("_testLevel", &G::_testLevel),
+         field("_levelIndex", &G::_levelIndex),
+         field("_maxLevels", &G::_maxLevels),
+         field("_transitionManager", &G::_transitionManager),
+         field("coinManager", &G::coinManager),
+         field("playerController", &G::playerController),
+         field("killCountText", &G::killCountText),
+         field("tutorialManager", &G::tutorialManager),
+         field("obstacleLayerMask", &G::obstacleLayerMask),
+         field("lootSpawnCurve", &G::lootSpawnCurve),
+         field("healthPersistAcrossLevel", &G::healthPersistAcrossLevel),
+         field("canWeaponBulletsMerge", &G::canWeaponBulletsMerge),
+         field("normalDeadEffect", &G::normalDeadEffect),
+         field("fireDeadEffect", &G::fireDeadEffect),
+         field("lightingDeadEffect", &G::lightingDeadEffect),
+         field("seeThroughMaterial", &G::seeThroughMaterial),
+         field("damageText", &G::damageText),
+         field("levelManager", &G::levelManager),
+         field("mainCam", &G::mainCam),
+         field("currentExitTransform", &G::currentExitTransform),
+         field("_targetGravity", &G::_targetGravity),
+         field("levelProgressBar", &G::levelProgressBar),
+         field("_winScreen", &G::_winScreen),
+         field("_loseScreen", &G::_loseScreen),
+         field("_messageTextPosition", &G::_messageTextPosition),
+         field("_toastTemplate", &G::_toastTemplate),
+         field("_bossLevelBanner", &G::_bossLevelBanner),
+         field("_levelStarted", &G::_levelStarted),
+         field("_levelEnded", &G::_levelEnded),
          field("defaultFOV", &G::defaultFOV)},
         {method("LevelComplete", &G::LevelComplete), method("LevelFailed", &G::LevelFailed),
          method("ReloadGame", &G::ReloadGame), method("ReloadScene", &G::ReloadScene),
          method("ReloadTest", &G::ReloadTest), method("StartGame", &G::StartGame),
-         method("GiveCoinOnKillEnemy", &G::GiveCoinOnKillEnemy), method("GetLevelIndex", &G::GetLevelIndex),
-         method("ShowMessage", &G::ShowMessage), method("LevelCompleteRoutine", &G::LevelCompleteRoutine),
+         method("GiveCoinOnKillEnemy", &G::GiveCoinOnKillEnemy),
+         method("GetLevelIndex", &G::GetLevelIndex), method("ShowMessage", &G::ShowMessage),
+         method("LevelCompleteRoutine", &G::LevelCompleteRoutine),
          method("ShakeCameraOnPlayerTakeDamage", &G::ShakeCameraOnPlayerTakeDamage)});
     return info;
 }
@@ -88,31 +104,70 @@ void GameManager::GameSettings() {
     screen.targetFrameRate = 60;
     mainCam = platform::render::Camera::main();
     if (auto* cam = mainCam.get()) {
-        if (float(screen.height) / float(screen.width) > 1.9f) cam->setFieldOfView(cam->fieldOfView() + 10);
+        if (float(screen.height) / float(screen.width) > 1.9f)
+            cam->setFieldOfView(cam->fieldOfView() + 10);
         defaultFOV = cam->fieldOfView();
     }
     if (auto* physics = platform::PhysicsWorld::of(world())) physics->setGravity(_targetGravity);
     screen.neverSleep = true;
 }
 
+// The seed wraps round past the largest int, as the index arithmetic always did, rather than
+// overflow.
 int GameManager::levelNumberFor(int index) const {
     if (index < _maxLevels) return index + 1;
-    return Utils::GetRandomNumberWithSeed(index + 31231231, 3, _maxLevels + 1);
+    return Utils::GetRandomNumberWithSeed(int(uint32_t(index) + 31231231u), 3, _maxLevels + 1);
+}
+
+// The 0-based index to play. A stored index or an override that names no level plays the first
+// level instead, with a line; a stored one is repaired so the next start is sound too.
+int GameManager::chosenLevelIndex() {
+    if (_testLevel == kCreativeLevel) return 0;
+    if (_testLevel != kStoredLevel) {
+        const int64_t index = int64_t(_testLevel) - 1;
+        if (index >= 0 && index <= kMaxLevelIndex) return int(index);
+        platform::logf(
+            "Level override {} names no level (levels count from 1); playing the first level",
+            _testLevel);
+        return 0;
+    }
+    auto* store = world().service<platform::SettingsStore>();
+    const int stored = store ? store->getInt(KEY_LEVEL_INDEX, 0) : 0;
+    if (stored >= 0 && stored <= kMaxLevelIndex) return stored;
+    platform::logf("Stored \"{}\" {} is not a level index (0 to {}); playing the first level",
+                   KEY_LEVEL_INDEX, stored, kMaxLevelIndex);
+    store->setInt(KEY_LEVEL_INDEX, 0);
+    return 0;
+}
+
+// The level record at `path`, or null with a line saying why nothing is placed (a missing file
+// is reported by the loader).
+LevelData* GameManager::levelRecord(const std::string& path) {
+    auto* resources = world().service<platform::Resources>();
+    platform::Object* asset = resources ? resources->load(path) : nullptr;
+    auto* record = dynamic_cast<LevelData*>(asset);
+    const auto file = resources ? resources->locate(path) : std::nullopt;
+    const std::string where = file ? file->string() : path;
+    if (asset && !record)
+        platform::logf("{}: $: a {}, not a LevelData; no level is placed", where,
+                       asset->typeInfo().name());
+    if (record && !record->levelTemplate)
+        platform::logf("{}: $.levelTemplate: missing; no level is placed", where);
+    return record && record->levelTemplate ? record : nullptr;
 }
 
 void GameManager::InitLevel() {
-    if (_testLevel == -99) return;
-    auto* store = world().service<platform::SettingsStore>();
-    const int index = _testLevel == -1 ? (store ? store->getInt(KEY_LEVEL_INDEX, 0) : 0) : _testLevel - 1;
+    if (_testLevel == kNoLevel) return;
+    const int index = chosenLevelIndex();
     _levelIndex = index;
-    const std::string name = _testLevel == -111 ? "Creative" : std::to_string(levelNumberFor(index));
-    auto* resources = world().service<platform::Resources>();
-    auto* record = resources ? dynamic_cast<LevelData*>(resources->load("Levels/Level_" + name)) : nullptr;
-    if (!record || !record->levelTemplate) return;
-    if (_testLevel == -111) _levelIndex = 0;
+    const std::string name =
+        _testLevel == kCreativeLevel ? "Creative" : std::to_string(levelNumberFor(index));
+    LevelData* record = levelRecord("Levels/Level_" + name);
+    if (!record) return;
     if (auto* bar = levelProgressBar.get()) bar->InitProgressBar(_levelIndex + 1);
     platform::services::Analytics::of(world()).levelStarted(_levelIndex);
-    platform::GameObject& level = world().instantiate(*record->levelTemplate, Vec3(0), platform::quatIdentity());
+    platform::GameObject& level =
+        world().instantiate(*record->levelTemplate, Vec3(0), platform::quatIdentity());
     level.transform().setLocalScale(Vec3(1));
     levelManager = level.getComponent<LevelManager>();
     if (levelManager && levelManager->isBossLevel && _bossLevelBanner) {
@@ -157,7 +212,9 @@ void GameManager::LevelCompleteRoutine(std::vector<Vec3> exitPath) {
 
 void GameManager::showEndScreen(LevelEndScreenBase* screen) {
     const CurrencyManager* coins = coinManager.get();
-    const double earned = coins ? double(coins->currencyEarnedThisLevel * coins->multiplier) : 0.0;
+    // In double, as shown: the product of two stored amounts may not fit in 64 bits.
+    const double earned =
+        coins ? double(coins->currencyEarnedThisLevel) * double(coins->multiplier) : 0.0;
     const int killed = levelManager ? levelManager->enemiesKilled : 0;
     if (screen) screen->ShowEndScreen(_levelIndex + 1, earned, killed);
 }
@@ -177,7 +234,8 @@ void GameManager::LevelFailed() {
     if (_levelEnded) return;
     _levelEnded = true;
     OnGameEnd();
-    if (auto* store = world().service<platform::SettingsStore>()) store->setString(InventoryHandler::PLAYER_INVENTORY_KEY, "");
+    if (auto* store = world().service<platform::SettingsStore>())
+        store->setString(InventoryHandler::PLAYER_INVENTORY_KEY, "");
     if (PlayerController* player = playerController.get())
         if (auto* health = player->playerHealth.get()) health->ResetLastSavedHealth();
     showEndScreen(_loseScreen.get());
@@ -198,21 +256,28 @@ void GameManager::OnGameEnd() {
 
 void GameManager::ReloadGame(bool isSuccess) {
     if (isSuccess) {
-        ++_levelIndex;
-        if (auto* store = world().service<platform::SettingsStore>()) store->setInt(KEY_LEVEL_INDEX, _levelIndex);
+        if (_levelIndex < kMaxLevelIndex) ++_levelIndex;
+        if (auto* store = world().service<platform::SettingsStore>())
+            store->setInt(KEY_LEVEL_INDEX, _levelIndex);
     }
     ReloadScene();
 }
 
 void GameManager::ReloadScene() {
-    auto reload = [this] {
-        auto* scenes = world().service<platform::SceneManager>();
+    // The cover's end may come after this manager is gone: the call holds a weak reference.
+    auto reload = [self = platform::Ref<GameManager>(this)] {
+        if (!self) return;
+        auto* scenes = self->world().service<platform::SceneManager>();
         const int index = scenes ? scenes->activeBuildIndex() : 0;
-        if (SceneLoader* loader = SceneLoader::Instance.get()) loader->LoadScene(index);
-        else if (scenes) scenes->loadSceneAsync(index);
+        if (SceneLoader* loader = SceneLoader::Instance.get())
+            loader->LoadScene(index);
+        else if (scenes)
+            scenes->loadSceneAsync(index);
     };
-    if (auto* transition = _transitionManager.get()) transition->StartTransition(0.5f, reload);
-    else reload();
+    if (auto* transition = _transitionManager.get())
+        transition->StartTransition(0.5f, reload);
+    else
+        reload();
 }
 
 void GameManager::ShakeCameraOnPlayerTakeDamage() {
@@ -223,8 +288,8 @@ void GameManager::ShowMessage(std::string message) {
     platform::GameObject* anchor = _messageTextPosition.get();
     TextToast* templ = _toastTemplate.get();
     if (!anchor || !templ) return;
-    TextToast& toast = world().instantiate(*templ, anchor->transform().position(), anchor->transform().rotation(),
-                                           &anchor->transform());
+    TextToast& toast = world().instantiate(*templ, anchor->transform().position(),
+                                           anchor->transform().rotation(), &anchor->transform());
     toast.Init(std::move(message), 1.0f);
 }
 

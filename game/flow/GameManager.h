@@ -1,6 +1,7 @@
 #pragma once
 // Owns the game while a level is played: device settings, the level's choice and placement,
 // kill rewards, the exit walk, completion and failure with their stored effects, and reloads.
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +24,20 @@ class LevelProgressBar;
 class LevelEndScreenBase;
 class TextToast;
 class BossLevelBanner;
+class LevelData;
 
 class GameManager final : public platform::Component {
-public:
+  public:
     PLATFORM_TYPE()
 
     inline static platform::Ref<GameManager> Instance;
     inline static const char* KEY_LEVEL_INDEX = "LevelIndex";
+    // Values of `_testLevel` with a meaning of their own; any other value plays that level number.
+    static constexpr int kStoredLevel = -1;  // play the stored "LevelIndex"
+    static constexpr int kNoLevel = -99;  // place no level (scenes and tests that build their own)
+    static constexpr int kCreativeLevel = -111;  // play "Levels/Level_Creative", counted as index 0
+    // The largest level index, so that the level number (index + 1) still fits in an int.
+    static constexpr int kMaxLevelIndex = INT_MAX - 1;
     // Set by the program's --level before the game scene loads; wins over the scene's value.
     inline static std::optional<int> testLevelOverride;
 
@@ -72,12 +80,14 @@ public:
     bool levelEnded() const { return _levelEnded; }
     int maxLevels() const { return _maxLevels; }
 
-private:
+  private:
     // The level number to load for a 0-based index: past the authored ones, a seeded pick.
     int levelNumberFor(int index) const;
+    int chosenLevelIndex();
+    LevelData* levelRecord(const std::string& path);
     void showEndScreen(LevelEndScreenBase* screen);
 
-    int _testLevel = -1;
+    int _testLevel = kStoredLevel;
     int _levelIndex = 0;
     int _maxLevels = 3;
     platform::Ref<TransitionManager> _transitionManager;

@@ -74,7 +74,7 @@ bool PlayerMovement::IsGrounded() const {
 
 void PlayerMovement::AddForceIfFalling() {
     if (IsGrounded()) return;
-    platform::log("Adding force");
+    platform::logDebug("Adding force");
     if (auto* body = _rigidBody.get()) body->addForce({0, -300, 0}, platform::ForceKind::Acceleration);
 }
 

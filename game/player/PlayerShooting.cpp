@@ -190,7 +190,7 @@ bool PlayerShooting::CheckInFront() {
                             eye->transform().forward(), _currentWeapon.get()->range, tested);
     if (!hit || !hit->collider) return false;
     platform::GameObject& hitObject = hit->collider->gameObject();
-    platform::log(hitObject.name());
+    platform::logDebug(hitObject.name());
     return hitObject.compareTag(TagList::ENEMY);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/app/Automation.h"
 
+#include <cmath>
+
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -9,11 +12,16 @@ namespace platform {
 
 namespace {
 
+// The most frames one command may run (about four and a half hours of play at 60 frames a second).
+constexpr int64_t kMaxFrames = 1000000;
+
 struct CommandError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& why) { throw CommandError(why); }
+[[noreturn]] void fail(const std::string& why) {
+    throw CommandError(why);
+}
 
 std::string text(const Json& cmd, const char* key) {
     auto it = cmd.find(key);
@@ -21,7 +29,34 @@ std::string text(const Json& cmd, const char* key) {
     return it->get<std::string>();
 }
 
-Vec2 lerp2(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+// A whole number in [min, max], or `fallback` when the member is absent.
+int64_t wholeNumber(const Json& cmd, const char* key, int64_t fallback, int64_t min, int64_t max) {
+    auto it = cmd.find(key);
+    if (it == cmd.end()) return fallback;
+    const bool fits = it->is_number_integer() &&
+                      !(it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(max));
+    const int64_t n = fits ? it->get<int64_t>() : 0;
+    if (!fits || n < min || n > max)
+        fail(fmt::format("\"{}\" must be a whole number from {} to {}", key, min, max));
+    return n;
+}
+
+// Screen points and joystick values: finite, and far inside what a float holds.
+float coordinate(const Json& value, const char* what) {
+    constexpr double kLimit = 1e7;
+    if (!value.is_number() || !(std::abs(value.get<double>()) <= kLimit))
+        fail(fmt::format("{} must be a number from {} to {}", what, -kLimit, kLimit));
+    return float(value.get<double>());
+}
+
+Json member(const Json& cmd, const char* key) {
+    auto it = cmd.find(key);
+    return it == cmd.end() ? Json() : *it;
+}
+
+Vec2 lerp2(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
 
 Component& componentOf(GameObject& o, const std::string& name) {
     Component* c = name == "Transform" ? &o.transform() : o.getComponent(name);
@@ -48,9 +83,11 @@ Automation::Automation(World& world, Hooks hooks) : world_(world), hooks_(std::m
 std::string Automation::handle(const std::string& line) {
     Json reply;
     try {
-        const Json cmd = Json::parse(line);
-        if (!cmd.is_object()) fail("a command must be a JSON object");
-        reply = dispatch(cmd);
+        std::string error;
+        const std::optional<Json> cmd = parseJson(line, error);
+        if (!cmd) fail("bad command: " + error);
+        if (!cmd->is_object()) fail("a command must be a JSON object");
+        reply = dispatch(*cmd);
         reply["ok"] = true;
     } catch (const Json::exception& e) {
         reply = {{"ok", false}, {"error", std::string("bad command: ") + e.what()}};
@@ -68,13 +105,20 @@ Json Automation::dispatch(const Json& cmd) {
     const std::string name = text(cmd, "cmd");
     using Handler = Json (Automation::*)(const Json&);
     static const std::pair<const char*, Handler> handlers[] = {
-        {"step", &Automation::step},         {"joystick", &Automation::joystick},
-        {"tap", &Automation::tap},           {"drag", &Automation::drag},
-        {"key", &Automation::key},           {"get", &Automation::get},
-        {"set", &Automation::set},           {"find", &Automation::find},
-        {"call", &Automation::call},         {"object", &Automation::object},
-        {"prefs", &Automation::prefs},       {"prefs_set", &Automation::prefsSet},
-        {"prefs_delete", &Automation::prefsDelete}, {"log", &Automation::log},
+        {"step", &Automation::step},
+        {"joystick", &Automation::joystick},
+        {"tap", &Automation::tap},
+        {"drag", &Automation::drag},
+        {"key", &Automation::key},
+        {"get", &Automation::get},
+        {"set", &Automation::set},
+        {"find", &Automation::find},
+        {"call", &Automation::call},
+        {"object", &Automation::object},
+        {"prefs", &Automation::prefs},
+        {"prefs_set", &Automation::prefsSet},
+        {"prefs_delete", &Automation::prefsDelete},
+        {"log", &Automation::log},
         {"screenshot", &Automation::screenshot},
     };
     if (name == "quit") {
@@ -95,16 +139,12 @@ void Automation::frames(int n) {
 }
 
 Json Automation::step(const Json& cmd) {
-    const int n = cmd.value("frames", 1);
-    if (n < 0 || n > 1000000) fail("\"frames\" must be 0 to 1000000");
-    frames(n);
+    frames(int(wholeNumber(cmd, "frames", 1, 0, kMaxFrames)));
     return frameReply();
 }
 
 Json Automation::joystick(const Json& cmd) {
-    if (!cmd.contains("x") || !cmd.contains("y") || !cmd["x"].is_number() || !cmd["y"].is_number())
-        fail("\"x\" and \"y\" must be numbers");
-    Vec2 v(cmd["x"].get<float>(), cmd["y"].get<float>());
+    Vec2 v(coordinate(member(cmd, "x"), "\"x\""), coordinate(member(cmd, "y"), "\"y\""));
     const float len = glm::length(v);
     if (len > 1) v /= len;
     inputOf(world_).setScriptedJoystick(len > 0 ? std::optional<Vec2>(v) : std::nullopt);
@@ -126,8 +166,8 @@ GameObject& Automation::target(const Json& cmd, const char* key) {
 
 // A screen point: [x, y] in pixels, or an object path whose screen point the interface knows.
 Vec2 Automation::point(const Json& value) {
-    if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number())
-        return {value[0].get<float>(), value[1].get<float>()};
+    if (value.is_array() && value.size() == 2)
+        return {coordinate(value[0], "x"), coordinate(value[1], "y")};
     if (!value.is_string()) fail("a point is [x, y] or an object path");
     GameObject* o = world_.find(value.get<std::string>());
     if (!o) fail("no object at " + value.get<std::string>());
@@ -142,9 +182,12 @@ Vec2 Automation::pointOf(GameObject& o) {
 
 Json Automation::tap(const Json& cmd) {
     Vec2 p;
-    if (cmd.contains("x")) p = point(Json::array({cmd["x"], cmd["y"]}));
-    else if (cmd.contains("id")) p = pointOf(target(cmd));
-    else p = point(cmd.value("path", Json()));
+    if (cmd.contains("x") || cmd.contains("y"))
+        p = {coordinate(member(cmd, "x"), "\"x\""), coordinate(member(cmd, "y"), "\"y\"")};
+    else if (cmd.contains("id"))
+        p = pointOf(target(cmd));
+    else
+        p = point(member(cmd, "path"));
     Input& in = inputOf(world_);
     in.queuePointer(p, true);
     frames(1);
@@ -154,8 +197,8 @@ Json Automation::tap(const Json& cmd) {
 }
 
 Json Automation::drag(const Json& cmd) {
-    const Vec2 from = point(cmd.value("from", Json())), to = point(cmd.value("to", Json()));
-    const int n = std::max(1, cmd.value("frames", 10));
+    const Vec2 from = point(member(cmd, "from")), to = point(member(cmd, "to"));
+    const int n = int(wholeNumber(cmd, "frames", 10, 1, kMaxFrames));
     Input& in = inputOf(world_);
     in.queuePointer(from, true);
     frames(1);
@@ -175,6 +218,7 @@ Json Automation::key(const Json& cmd) {
     if (k == Key::Unknown) fail("unknown key \"" + name + "\"");
     Input& in = inputOf(world_);
     if (auto down = cmd.find("down"); down != cmd.end()) {
+        if (!down->is_boolean()) fail("\"down\" must be true or false");
         in.queueKey(k, down->get<bool>());
         return Json::object();
     }
@@ -222,7 +266,8 @@ Json Automation::find(const Json& cmd) {
         const TypeInfo* type = TypeRegistry::find(name);
         if (!type) fail("unknown component type " + name);
         for (Component* c : world_.findComponents(*type))
-            if (found.empty() || found.back() != &c->gameObject()) found.push_back(&c->gameObject());
+            if (found.empty() || found.back() != &c->gameObject())
+                found.push_back(&c->gameObject());
     } else {
         fail("find needs \"tag\", \"name\" or \"component\"");
     }
@@ -243,12 +288,14 @@ Json Automation::call(const Json& cmd) {
     const Json args = cmd.value("args", Json::array());
     if (!args.is_array()) fail("\"args\" must be a list");
     if (int(args.size()) != m->arity)
-        fail(methodName + " takes " + std::to_string(m->arity) + " arguments, not " + std::to_string(args.size()));
+        fail(methodName + " takes " + std::to_string(m->arity) + " arguments, not " +
+             std::to_string(args.size()));
     LogCapture problems;
     LoadContext ctx("command");
     Json result;
     world_.guarded(c, methodName, [&] { result = m->invoke(&c, args, ctx); });
-    if (ctx.hadProblems()) fail(problems.lines().empty() ? "bad arguments" : problems.lines().front());
+    if (ctx.hadProblems())
+        fail(problems.lines().empty() ? "bad arguments" : problems.lines().front());
     return {{"value", result}};
 }
 
@@ -286,9 +333,7 @@ Json Automation::prefsSet(const Json& cmd) {
     const Json& v = cmd.value("value", Json());
     SettingsStore& store = storeOf(world_);
     if (v.is_number_integer()) {
-        const auto n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) fail("an int setting must fit in 32 bits");
-        store.setInt(k, int(n));
+        store.setInt(k, int(wholeNumber(cmd, "value", 0, INT32_MIN, INT32_MAX)));
     } else if (v.is_string()) {
         store.setString(k, v.get<std::string>());
     } else {
@@ -302,7 +347,9 @@ Json Automation::prefsDelete(const Json& cmd) {
     return Json::object();
 }
 
-Json Automation::log(const Json&) { return {{"lines", takeLogLines()}}; }
+Json Automation::log(const Json&) {
+    return {{"lines", takeLogLines()}};
+}
 
 Json Automation::screenshot(const Json& cmd) {
     const std::string file = text(cmd, "file");

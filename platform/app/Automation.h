@@ -17,7 +17,7 @@ class World;
 class GameObject;
 
 class Automation {
-public:
+  public:
     struct Hooks {
         std::function<void()> runFrame;  // one whole frame of the host loop
         std::function<std::optional<Vec2>(GameObject&)> screenPointOf;  // for taps on objects
@@ -30,8 +30,10 @@ public:
     // Handles one line and returns its reply (without a newline).
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }
+    // Ends the run after the frame in progress (the host's answer to SIGTERM / SIGINT).
+    void requestQuit() { quit_ = true; }
 
-private:
+  private:
     Json dispatch(const Json& cmd);
     Json step(const Json& cmd);
     Json joystick(const Json& cmd);

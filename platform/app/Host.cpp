@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <variant>
@@ -40,13 +42,13 @@ namespace {
 
 // Interface atlases go to the renderer's textures.
 class RendererTextures final : public ui::TextureHost {
-public:
+  public:
     explicit RendererTextures(render::Renderer& r) : renderer_(r) {}
     render::TextureId createTexture(int w, int h, const uint8_t* rgba) override {
         return renderer_.createTexture(w, h, rgba);
     }
 
-private:
+  private:
     render::Renderer& renderer_;
 };
 
@@ -71,11 +73,40 @@ std::optional<Vec2> screenPointOf(GameObject& o) {
     return std::nullopt;
 }
 
+// SIGTERM and SIGINT end the run at the next frame through the normal quit, so what a quit
+// saves is saved. The handler is installed after every library that sets its own (SDL's only
+// posts a quit event, which a headless run never reads).
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+struct SignalHandlers {
+    struct sigaction previousTerm {
+    }, previousInt{};
+    void install() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: a blocking read of the script returns at once
+        sigaction(SIGTERM, &action, &previousTerm);
+        sigaction(SIGINT, &action, &previousInt);
+    }
+    void restore() {
+        sigaction(SIGTERM, &previousTerm, nullptr);
+        sigaction(SIGINT, &previousInt, nullptr);
+    }
+};
+SignalHandlers signalHandlers;
+
 }  // namespace
 
 Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
+    signalHandlers.restore();
     automation_.reset();
     world_.reset();
     window_.reset();  // the GL context outlives every renderer resource
@@ -86,10 +117,12 @@ bool Host::setUp() {
     if (!options_.headless) {
         window_ = render::Window::open({});
         if (!window_) {
-            log("No window could be opened (is there a display?); run with --headless to play without one");
+            log("No window could be opened (is there a display?); run with --headless to play "
+                "without one");
             return false;
         }
     }
+    setDebugLog(std::getenv("VANTOREL_DEBUG_LOG") != nullptr);
     Random::initState(options_.seed.value_or(0));
     registerEngineTypes();
     world_ = std::make_unique<World>();
@@ -123,8 +156,12 @@ bool Host::setUp() {
     if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
     automation_ = std::make_unique<Automation>(w, std::move(hooks));
     auto& scenes = *w.service<SceneManager>();
-    if (onStart) onStart(*this);
-    else if (scenes.loadBuildList() && scenes.sceneCount() > 0) scenes.loadScene(0);
+    if (onStart)
+        onStart(*this);
+    else if (scenes.loadBuildList() && scenes.sceneCount() > 0)
+        scenes.loadScene(0);
+    if (scenes.loadFailed()) return false;  // the line saying why is in the log
+    signalHandlers.install();
     return true;
 }
 
@@ -146,7 +183,8 @@ void Host::addSubsystems() {
     std::unique_ptr<render::Renderer> renderer =
         window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer(replayScreen);
     if (!renderer) {
-        log("The renderer could not start (OpenGL 3.3 is needed); run with --headless to play without one");
+        log("The renderer could not start (OpenGL 3.3 is needed); run with --headless to play "
+            "without one");
         return;
     }
     renderer_ = &w.addSubsystem(std::move(renderer));
@@ -171,7 +209,17 @@ void Host::applyPhysicsSettings() {
 }
 
 bool Host::done() const {
-    return closed_ || (options_.frames >= 0 && framesRun_ >= options_.frames);
+    return closed_ || stopSignal != 0 || (options_.frames >= 0 && framesRun_ >= options_.frames);
+}
+
+// A scene that cannot load leaves nothing to play: the run ends with status 2.
+bool Host::stopRequested() {
+    if (auto* scenes = world_->service<SceneManager>(); scenes && scenes->loadFailed())
+        exitCode_ = 2;
+    if (stopSignal == 0 && exitCode_ == 0) return false;
+    if (stopSignal != 0) logf("{}: quitting", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+    if (automation_) automation_->requestQuit();
+    return true;
 }
 
 // Headless, scripted and recorded runs step by a fixed frame time, so the same inputs replay the
@@ -194,6 +242,7 @@ void Host::runFrame() {
     world_->frame(frameDelta());
     if (window_) window_->present(render::Screen::of(*world_));
     ++framesRun_;
+    if (stopRequested()) closed_ = true;
 }
 
 int Host::run() {
@@ -267,7 +316,7 @@ int Host::runScript() {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::cout << automation_->handle(line) << '\n' << std::flush;
     }
-    return 0;
+    return exitCode_;
 }
 
 }  // namespace platform

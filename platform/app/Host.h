@@ -21,7 +21,7 @@ class Renderer;
 }  // namespace render
 
 class Host {
-public:
+  public:
     explicit Host(HostOptions options);
     ~Host();
 
@@ -54,6 +54,7 @@ private:
     int runFrames();
     bool startReplay();
     int finishRecording();
+    bool stopRequested();
 
     HostOptions options_;
     std::unique_ptr<render::Window> window_;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -11,7 +12,9 @@ namespace platform {
 
 namespace {
 
-GameObject* asGameObject(Object* o) { return dynamic_cast<GameObject*>(o); }
+GameObject* asGameObject(Object* o) {
+    return dynamic_cast<GameObject*>(o);
+}
 
 // A component of `expected` type on a template or object when one is asked for.
 Object* matchExpected(Object* o, const TypeInfo& expected) {
@@ -25,8 +28,9 @@ Object* matchExpected(Object* o, const TypeInfo& expected) {
 // Reading one file: local ids name the objects and components built from it, and inline
 // templates ({"template": {...}}) become template trees of their own.
 class FileContext final : public LoadContext {
-public:
-    FileContext(Resources& res, World& world, std::string file) : LoadContext(std::move(file)), res_(res), world_(world) {}
+  public:
+    FileContext(Resources& res, World& world, std::string file)
+        : LoadContext(std::move(file)), res_(res), world_(world) {}
 
     Object* resolveObject(const Json& j, const TypeInfo& expected) override {
         if (j.is_object() && j.contains("ref")) return resolveLocal(j, expected);
@@ -46,7 +50,7 @@ public:
 
     std::unordered_map<int64_t, ObjectId> locals;
 
-private:
+  private:
     Object* resolveLocal(const Json& j, const TypeInfo& expected) {
         if (!j["ref"].is_number_integer()) {
             problem("\"ref\" must be a number");
@@ -62,7 +66,8 @@ private:
             auto* go = asGameObject(o);
             Transform* t = go ? go->transform().find(child->get<std::string>()) : nullptr;
             if (!t) {
-                problem("no child \"" + child->get<std::string>() + "\" under id " + j["ref"].dump());
+                problem("no child \"" + child->get<std::string>() + "\" under id " +
+                        j["ref"].dump());
                 return nullptr;
             }
             o = &t->gameObject();
@@ -70,7 +75,8 @@ private:
         if (auto comp = j.find("component"); comp != j.end() && comp->is_string()) {
             auto* go = asGameObject(o);
             Component* c = go ? go->getComponent(comp->get<std::string>()) : nullptr;
-            if (!c) problem("no component " + comp->get<std::string>() + " on id " + j["ref"].dump());
+            if (!c)
+                problem("no component " + comp->get<std::string>() + " on id " + j["ref"].dump());
             return c;
         }
         return matchExpected(o, expected);
@@ -86,12 +92,21 @@ struct Resources::Impl {
         const Json* json;
         std::vector<std::string> where;  // JSON path of the component, for messages
     };
+    struct PendingOverrides {
+        GameObject* instance;
+        const Json* json;
+        std::vector<std::string> where;  // JSON path of the instance
+    };
+    using Overrides = std::vector<PendingOverrides>;
     // Builds the structure of one object (and its children); fields are read afterwards, when
     // every local id of the file exists.
-    GameObject* structure(Resources& res, const Json& j, Transform* parent, bool asTemplate, FileContext& ctx,
-                          std::vector<PendingFields>& pending, std::vector<std::pair<GameObject*, const Json*>>& overrides);
+    GameObject* structure(Resources& res, const Json& j, Transform* parent, bool asTemplate,
+                          FileContext& ctx, std::vector<PendingFields>& pending,
+                          Overrides& overrides, int depth = 0);
+    void components(GameObject& o, const Json& list, FileContext& ctx,
+                    std::vector<PendingFields>& pending);
     void readPendingFields(Resources& res, const std::vector<PendingFields>& pending,
-                           const std::vector<std::pair<GameObject*, const Json*>>& overrides, FileContext& ctx);
+                           const Overrides& overrides, FileContext& ctx);
 };
 
 namespace {
@@ -112,74 +127,119 @@ void applyPlacement(GameObject& o, const Json& j, LoadContext& ctx) {
     vec("scale", [&](Vec3 v) { t.setLocalScale(v); });
 }
 
+// A member of the object record that must be of one JSON type; a wrong one is a problem.
+template <class T>
+std::optional<T> basic(const Json& j, const char* key, bool (Json::*is)() const noexcept,
+                       const char* kind, LoadContext& ctx) {
+    auto it = j.find(key);
+    if (it == j.end()) return std::nullopt;
+    if (((*it).*is)()) return it->get<T>();
+    ctx.push(key);
+    ctx.problem(std::string("expected ") + kind);
+    ctx.pop();
+    return std::nullopt;
+}
+
 void applyObjectBasics(GameObject& o, const Json& j, LoadContext& ctx) {
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) o.setName(it->get<std::string>());
-    if (auto it = j.find("tag"); it != j.end() && it->is_string()) o.setTag(it->get<std::string>());
+    if (auto name = basic<std::string>(j, "name", &Json::is_string, "a string", ctx))
+        o.setName(*name);
+    if (auto tag = basic<std::string>(j, "tag", &Json::is_string, "a string", ctx)) o.setTag(*tag);
     if (auto it = j.find("layer"); it != j.end()) {
         ctx.push("layer");
-        const int layer = it->is_string() ? Layers::nameToLayer(it->get<std::string>())
-                          : it->is_number_integer() ? it->get<int>() : -1;
-        if (layer < 0 || layer > 31) ctx.problem("unknown layer " + it->dump());
-        else o.setLayer(layer);
+        const int64_t layer = it->is_string() ? Layers::nameToLayer(it->get<std::string>())
+                              : it->is_number_integer() ? it->get<int64_t>()
+                                                        : -1;
+        if (layer < 0 || layer > 31)
+            ctx.problem("unknown layer " + it->dump());
+        else
+            o.setLayer(int(layer));
         ctx.pop();
     }
-    if (auto it = j.find("active"); it != j.end() && it->is_boolean()) o.setActive(it->get<bool>());
+    if (auto active = basic<bool>(j, "active", &Json::is_boolean, "true or false", ctx))
+        o.setActive(*active);
     applyPlacement(o, j, ctx);
 }
 
 }  // namespace
 
-GameObject* Resources::Impl::structure(Resources& res, const Json& j, Transform* parent, bool asTemplate,
-                                       FileContext& ctx, std::vector<PendingFields>& pending,
-                                       std::vector<std::pair<GameObject*, const Json*>>& overrides) {
+// Deeper trees than this are refused: building them recurses once per level.
+constexpr int kMaxObjectDepth = 32;
+
+GameObject* Resources::Impl::structure(Resources& res, const Json& j, Transform* parent,
+                                       bool asTemplate, FileContext& ctx,
+                                       std::vector<PendingFields>& pending, Overrides& overrides,
+                                       int depth) {
     if (!j.is_object()) {
         ctx.problem("expected an object");
         return nullptr;
     }
+    if (depth >= kMaxObjectDepth) {
+        ctx.problem("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
     GameObject* o = nullptr;
     if (auto prefab = j.find("prefab"); prefab != j.end()) {
-        GameObject* source = prefab->is_string() ? res.loadPrefab(prefab->get<std::string>()) : nullptr;
+        GameObject* source =
+            prefab->is_string() ? res.loadPrefab(prefab->get<std::string>()) : nullptr;
         if (!source) {
             ctx.problem("prefab " + prefab->dump() + " could not be loaded");
             return nullptr;
         }
         o = &res.world_.copyLoading(*source, parent, asTemplate);
-        if (auto ov = j.find("overrides"); ov != j.end()) overrides.emplace_back(o, &*ov);
+        if (auto ov = j.find("overrides"); ov != j.end())
+            overrides.push_back({o, &*ov, ctx.pathParts()});
     } else {
-        o = &res.world_.createLoading(j.value("name", std::string("GameObject")), parent, asTemplate);
+        o = &res.world_.createLoading("GameObject", parent, asTemplate);
     }
     applyObjectBasics(*o, j, ctx);
-    if (auto id = j.find("id"); id != j.end() && id->is_number_integer()) ctx.locals[id->get<int64_t>()] = o->id();
+    if (auto id = j.find("id"); id != j.end() && id->is_number_integer())
+        ctx.locals[id->get<int64_t>()] = o->id();
 
     if (auto comps = j.find("components"); comps != j.end()) {
         ctx.push("components");
-        for (size_t i = 0; i < comps->size(); ++i) {
-            const Json& cj = (*comps)[i];
-            ctx.push(std::to_string(i));
-            const std::string typeName = cj.is_object() ? cj.value("type", std::string()) : std::string();
-            const TypeInfo* type = TypeRegistry::find(typeName);
-            if (!type || !type->canCreate() || !type->isA(Component::type())) {
-                ctx.problem("unknown component type \"" + typeName + "\"");
-            } else {
-                Component& c = type == &Transform::type() ? o->transform() : o->addComponent(*type);
-                if (auto en = cj.find("enabled"); en != cj.end() && en->is_boolean()) c.setEnabled(en->get<bool>());
-                if (auto id = cj.find("id"); id != cj.end() && id->is_number_integer()) ctx.locals[id->get<int64_t>()] = c.id();
-                pending.push_back({&c, &cj, ctx.pathParts()});
-            }
-            ctx.pop();
-        }
+        components(*o, *comps, ctx, pending);
         ctx.pop();
     }
     if (auto children = j.find("children"); children != j.end()) {
         ctx.push("children");
-        for (size_t i = 0; i < children->size(); ++i) {
+        if (!children->is_array()) ctx.problem("expected a list of objects");
+        for (size_t i = 0; children->is_array() && i < children->size(); ++i) {
             ctx.push(std::to_string(i));
-            structure(res, (*children)[i], &o->transform(), asTemplate, ctx, pending, overrides);
+            structure(res, (*children)[i], &o->transform(), asTemplate, ctx, pending, overrides,
+                      depth + 1);
             ctx.pop();
         }
         ctx.pop();
     }
     return o;
+}
+
+void Resources::Impl::components(GameObject& o, const Json& list, FileContext& ctx,
+                                 std::vector<PendingFields>& pending) {
+    if (!list.is_array()) {
+        ctx.problem("expected a list of components");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& cj = list[i];
+        ctx.push(std::to_string(i));
+        auto typeName = cj.is_object() ? cj.find("type") : cj.end();
+        const TypeInfo* type = typeName != cj.end() && typeName->is_string()
+                                   ? TypeRegistry::find(typeName->get<std::string>())
+                                   : nullptr;
+        if (!type || !type->canCreate() || !type->isA(Component::type())) {
+            ctx.problem("unknown component type " +
+                        (typeName != cj.end() ? typeName->dump() : std::string("(none)")));
+        } else {
+            Component& c = type == &Transform::type() ? o.transform() : o.addComponent(*type);
+            if (auto en = cj.find("enabled"); en != cj.end() && en->is_boolean())
+                c.setEnabled(en->get<bool>());
+            if (auto id = cj.find("id"); id != cj.end() && id->is_number_integer())
+                ctx.locals[id->get<int64_t>()] = c.id();
+            pending.push_back({&c, &cj, ctx.pathParts()});
+        }
+        ctx.pop();
+    }
 }
 
 Resources::Resources(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
@@ -188,15 +248,22 @@ Resources::Resources(World& world) : world_(world), impl_(std::make_unique<Impl>
     });
 }
 
-Resources::~Resources() { setAssetResolver({}); }
+Resources::~Resources() {
+    setAssetResolver({});
+}
 
-Resources& Resources::get() { return World::current().require<Resources>(); }
+Resources& Resources::get() {
+    return World::current().require<Resources>();
+}
 
-void Resources::addRoot(std::filesystem::path dir) { roots_.insert(roots_.begin(), std::move(dir)); }
+void Resources::addRoot(std::filesystem::path dir) {
+    roots_.insert(roots_.begin(), std::move(dir));
+}
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view resourcePath) const {
     const std::string rel = std::string(resourcePath) + ".json";
-    if (rel.find("..") != std::string::npos || (!rel.empty() && rel.front() == '/')) return std::nullopt;
+    if (rel.find("..") != std::string::npos || (!rel.empty() && rel.front() == '/'))
+        return std::nullopt;
     for (const auto& root : roots_) {
         std::error_code ec;
         const auto p = root / rel;
@@ -213,12 +280,10 @@ std::optional<Json> Resources::parseFile(const std::filesystem::path& file) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        logf("{}: does not parse: {}", file.string(), e.what());
-        return std::nullopt;
-    }
+    std::string error;
+    auto json = parseJson(text.str(), error, {.comments = true});
+    if (!json) logf("{}: $: does not parse: {}", file.string(), error);
+    return json;
 }
 
 std::optional<Json> Resources::readJson(std::string_view resourcePath) const {
@@ -242,18 +307,27 @@ Object* Resources::load(std::string_view resourcePath) {
     auto json = parseFile(*file);
     if (!json) return nullptr;
     const std::string fileName = file->string();
-    const std::string typeName = json->is_object() ? json->value("type", std::string()) : std::string();
+    if (!json->is_object() || !json->contains("type")) {
+        FileContext(*this, world_, fileName)
+            .problem("a prefab or data asset is an object with a \"type\"");
+        return nullptr;
+    }
+    const Json& typeMember = (*json)["type"];
+    const std::string typeName =
+        typeMember.is_string() ? typeMember.get<std::string>() : typeMember.dump();
     if (typeName == "Prefab") {
         GameObject* root = nullptr;
-        if (json->contains("root")) root = buildObject((*json)["root"], fileName, false, nullptr, "root");
-        else FileContext(*this, world_, fileName).problem("a prefab needs a \"root\" object");
+        if (json->contains("root"))
+            root = buildObject((*json)["root"], fileName, false, nullptr, "root");
+        else
+            FileContext(*this, world_, fileName).problem("a prefab needs a \"root\" object");
         if (root) cache_[key] = root;
         return root;
     }
     const TypeInfo* type = TypeRegistry::find(typeName);
     if (!type || !type->isA(DataAsset::type()) || !type->canCreate()) {
         FileContext ctx(*this, world_, fileName);
-        ctx.problem("unknown asset type \"" + typeName + "\"");
+        ctx.problem("unknown asset type " + typeMember.dump());
         return nullptr;
     }
     std::unique_ptr<Object> made = type->create();
@@ -263,7 +337,7 @@ Object* Resources::load(std::string_view resourcePath) {
     owned_.push_back(std::move(made));
     FileContext ctx(*this, world_, fileName);
     readFields(*type, asset, *json, ctx);
-    asset->loaded();
+    ctx.guard([&] { asset->loaded(); });
     return asset;
 }
 
@@ -275,23 +349,25 @@ GameObject* Resources::loadPrefab(std::string_view resourcePath) {
 
 // Fields come after the structure, so references may point anywhere in the file.
 void Resources::Impl::readPendingFields(Resources& res, const std::vector<PendingFields>& pending,
-                                        const std::vector<std::pair<GameObject*, const Json*>>& overrides,
-                                        FileContext& ctx) {
+                                        const Overrides& overrides, FileContext& ctx) {
     const auto at = ctx.pathParts();
     for (const auto& p : pending) {
         ctx.setPathParts(p.where);
-        readFields(p.component->typeInfo(), p.component, *p.json, ctx);
+        ctx.guard([&] { readFields(p.component->typeInfo(), p.component, *p.json, ctx); });
+    }
+    for (const auto& o : overrides) {
+        ctx.setPathParts(o.where);
+        ctx.guard([&] { res.applyOverrides(*o.instance, *o.json, ctx); });
     }
     ctx.setPathParts(at);
-    for (const auto& [instance, ov] : overrides) res.applyOverrides(*instance, *ov, ctx);
 }
 
-GameObject* Resources::buildObject(const Json& j, const std::string& file, bool intoScene, Transform* parent,
-                                   std::string_view at) {
+GameObject* Resources::buildObject(const Json& j, const std::string& file, bool intoScene,
+                                   Transform* parent, std::string_view at) {
     FileContext ctx(*this, world_, file);
     if (!at.empty()) ctx.push(std::string(at));
     std::vector<Impl::PendingFields> pending;
-    std::vector<std::pair<GameObject*, const Json*>> overrides;
+    Impl::Overrides overrides;
     GameObject* root = impl_->structure(*this, j, parent, !intoScene, ctx, pending, overrides);
     if (!root) return nullptr;
     impl_->readPendingFields(*this, pending, overrides, ctx);
@@ -301,16 +377,23 @@ GameObject* Resources::buildObject(const Json& j, const std::string& file, bool 
 
 // {"Child/Path": {"active": false, "position": [..], "ComponentType": {fields}}, "": {...}}
 void Resources::applyOverrides(GameObject& instance, const Json& overrides, LoadContext& ctx) {
+    ctx.push("overrides");
     if (!overrides.is_object()) {
-        ctx.problem("\"overrides\" must be an object of child paths");
+        ctx.problem("expected an object of child paths");
+        ctx.pop();
         return;
     }
-    ctx.push("overrides");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         ctx.push(it.key());
-        Transform* t = it.key().empty() ? &instance.transform() : instance.transform().find(it.key());
+        Transform* t =
+            it.key().empty() ? &instance.transform() : instance.transform().find(it.key());
         if (!t) {
             ctx.problem("no child \"" + it.key() + "\" in the prefab instance");
+            ctx.pop();
+            continue;
+        }
+        if (!it.value().is_object()) {
+            ctx.problem("expected an object of changes");
             ctx.pop();
             continue;
         }
@@ -320,8 +403,10 @@ void Resources::applyOverrides(GameObject& instance, const Json& overrides, Load
             if (!f->is_object()) continue;
             Component* c = target.getComponent(f.key());
             ctx.push(f.key());
-            if (!c) ctx.problem("no component " + f.key() + " on \"" + it.key() + "\"");
-            else readFields(c->typeInfo(), c, *f, ctx);
+            if (!c)
+                ctx.problem("no component " + f.key() + " on \"" + it.key() + "\"");
+            else
+                readFields(c->typeInfo(), c, *f, ctx);
             ctx.pop();
         }
         ctx.pop();
@@ -329,7 +414,8 @@ void Resources::applyOverrides(GameObject& instance, const Json& overrides, Load
     ctx.pop();
 }
 
-std::vector<GameObject*> Resources::buildSceneObjects(const Json& sceneJson, const std::string& file) {
+std::vector<GameObject*> Resources::buildSceneObjects(const Json& sceneJson,
+                                                      const std::string& file) {
     std::vector<GameObject*> roots;
     auto objects = sceneJson.find("objects");
     if (objects == sceneJson.end() || !objects->is_array()) {
@@ -340,11 +426,12 @@ std::vector<GameObject*> Resources::buildSceneObjects(const Json& sceneJson, con
     // One context for the whole file, so references may cross between root objects.
     FileContext ctx(*this, world_, file);
     std::vector<Impl::PendingFields> pending;
-    std::vector<std::pair<GameObject*, const Json*>> overrides;
+    Impl::Overrides overrides;
     ctx.push("objects");
     for (size_t i = 0; i < objects->size(); ++i) {
         ctx.push(std::to_string(i));
-        if (GameObject* o = impl_->structure(*this, (*objects)[i], nullptr, false, ctx, pending, overrides))
+        if (GameObject* o =
+                impl_->structure(*this, (*objects)[i], nullptr, false, ctx, pending, overrides))
             roots.push_back(o);
         ctx.pop();
     }

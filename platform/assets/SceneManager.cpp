@@ -8,11 +8,16 @@
 
 namespace platform {
 
-SceneManager::SceneManager(World& world, Resources& resources) : world_(world), resources_(resources) {}
+SceneManager::SceneManager(World& world, Resources& resources)
+    : world_(world), resources_(resources) {}
 
-SceneManager& SceneManager::get() { return World::current().require<SceneManager>(); }
+SceneManager& SceneManager::get() {
+    return World::current().require<SceneManager>();
+}
 
-void SceneManager::setBuildList(std::vector<std::string> scenePaths) { buildList_ = std::move(scenePaths); }
+void SceneManager::setBuildList(std::vector<std::string> scenePaths) {
+    buildList_ = std::move(scenePaths);
+}
 
 bool SceneManager::loadBuildList() {
     auto j = resources_.readJson("Settings/BuildSettings");
@@ -28,7 +33,9 @@ bool SceneManager::loadBuildList() {
     return true;
 }
 
-int SceneManager::activeBuildIndex() const { return world_.activeScene().buildIndex(); }
+int SceneManager::activeBuildIndex() const {
+    return world_.activeScene().buildIndex();
+}
 
 const std::string& SceneManager::scenePath(int buildIndex) const {
     static const std::string none;
@@ -39,16 +46,31 @@ bool SceneManager::loadScene(int buildIndex) {
     auto load = loadSceneAsync(buildIndex);
     if (!load) return false;
     std::erase(pending_, load);
-    load->parsed_ = nullptr;
-    auto json = resources_.readJson(scenePath(buildIndex));
-    if (!json) return false;
-    load->parsed_ = std::make_shared<Json>(std::move(*json));
+    load->parsed_ = readScene(buildIndex);
+    if (!load->parsed_) return false;
     return activate(*load);
+}
+
+std::shared_ptr<void> SceneManager::readScene(int buildIndex) {
+    const std::string& path = scenePath(buildIndex);
+    auto json = resources_.readJson(path);
+    if (json &&
+        !(json->is_object() && json->contains("objects") && (*json)["objects"].is_array())) {
+        const auto file = resources_.locate(path);
+        logf("{}: $: a scene is an object with an \"objects\" list", file ? file->string() : path);
+        json.reset();
+    }
+    if (!json) {
+        loadFailed_ = true;
+        return nullptr;
+    }
+    return std::make_shared<Json>(std::move(*json));
 }
 
 std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        logf("Scene with build index {} is not in the build list ({} scenes)", buildIndex, sceneCount());
+        logf("Scene with build index {} is not in the build list ({} scenes)", buildIndex,
+             sceneCount());
         return nullptr;
     }
     auto load = std::make_shared<SceneLoad>();
@@ -65,14 +87,13 @@ void SceneManager::beginFrame(World&) {
                      [](const auto& a, const auto& b) { return a->priority > b->priority; });
     auto load = pending_.front();
     if (load->stage_ == 0) {
-        auto json = resources_.readJson(scenePath(load->buildIndex_));
-        if (!json) {
+        load->parsed_ = readScene(load->buildIndex_);
+        if (!load->parsed_) {
             load->done_ = true;
             load->progress_ = 1;
             pending_.erase(pending_.begin());
             return;
         }
-        load->parsed_ = std::make_shared<Json>(std::move(*json));
         load->stage_ = 1;
         load->progress_ = 0.5f;
     } else if (load->stage_ == 1) {
@@ -87,7 +108,9 @@ void SceneManager::beginFrame(World&) {
 bool SceneManager::activate(SceneLoad& load) {
     const std::string& path = scenePath(load.buildIndex_);
     const auto& json = *std::static_pointer_cast<Json>(load.parsed_);
-    world_.beginScene(json.value("name", path), load.buildIndex_);
+    auto name = json.find("name");
+    world_.beginScene(name != json.end() && name->is_string() ? name->get<std::string>() : path,
+                      load.buildIndex_);
     resources_.buildSceneObjects(json, path);
     load.parsed_ = nullptr;
     load.progress_ = 1;

@@ -1,7 +1,8 @@
 #pragma once
-// Scenes by build index, from the build list "Settings/BuildSettings" ({"scenes": ["Scenes/Game"]}).
-// Loading is asynchronous: progress rises to 0.9 while the scene is read and prepared, waits
-// there while activation is held back, and reaches 1 when the new scene replaces the old one.
+// Scenes by build index, from the build list "Settings/BuildSettings" ({"scenes":
+// ["Scenes/Game"]}). Loading is asynchronous: progress rises to 0.9 while the scene is read and
+// prepared, waits there while activation is held back, and reaches 1 when the new scene replaces
+// the old one.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +15,13 @@ class World;
 class Resources;
 
 class SceneLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     int priority = 0;  // higher loads first when several wait
 
-private:
+  private:
     friend class SceneManager;
     int buildIndex_ = -1;
     float progress_ = 0;
@@ -31,7 +32,7 @@ private:
 };
 
 class SceneManager final : public Subsystem {
-public:
+  public:
     SceneManager(World& world, Resources& resources);
 
     void setBuildList(std::vector<std::string> scenePaths);
@@ -40,20 +41,27 @@ public:
     int activeBuildIndex() const;
     const std::string& scenePath(int buildIndex) const;
 
-    // Loads at once (the old scene goes, the new one is built and awakened). False on a bad index.
+    // Loads at once (the old scene goes, the new one is built and awakened). False on a bad index
+    // or a scene file that cannot be read as a scene.
     bool loadScene(int buildIndex);
+    // Set once a scene file could not be loaded at all (the line saying why is logged); the host
+    // ends the program then, as nothing playable is left.
+    bool loadFailed() const { return loadFailed_; }
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
 
     void beginFrame(World& world) override;  // advances pending loads
 
     static SceneManager& get();
 
-private:
+  private:
     bool activate(SceneLoad& load);
+    // The parsed scene file when it is one (an object with an "objects" list), else none, logged.
+    std::shared_ptr<void> readScene(int buildIndex);
     World& world_;
     Resources& resources_;
     std::vector<std::string> buildList_;
     std::vector<std::shared_ptr<SceneLoad>> pending_;
+    bool loadFailed_ = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 //   OnDied.subscribe(*this, &LevelManager::onEnemyDied);
 //   OnDied.unsubscribe(*this, &LevelManager::onEnemyDied);
 //   OnDied.invoke();
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -17,14 +18,13 @@ namespace platform {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Key = std::array<unsigned char, 16>;
 
     template <class T>
     void subscribe(T& subscriber, void (T::*handler)(Args...)) {
-        handlers_.push_back({subscriber.id(), keyOf(handler), [obj = &subscriber, handler](Args... a) {
-                                 (obj->*handler)(a...);
-                             }});
+        handlers_.push_back({subscriber.id(), keyOf(handler),
+                             [obj = &subscriber, handler](Args... a) { (obj->*handler)(a...); }});
     }
     template <class T>
     void unsubscribe(T& subscriber, void (T::*handler)(Args...)) {
@@ -37,14 +37,23 @@ public:
     }
     void unsubscribe(const Object& subscriber, int key) { remove(subscriber.id(), intKey(key)); }
     // A handler with no subscriber: lives until clear().
-    void subscribe(std::function<void(Args...)> fn) { handlers_.push_back({{}, {}, std::move(fn)}); }
-
-    void unsubscribeAll(const Object& subscriber) {
-        std::erase_if(handlers_, [&](const Entry& e) { return e.subscriber == subscriber.id(); });
+    void subscribe(std::function<void(Args...)> fn) {
+        handlers_.push_back({{}, {}, std::move(fn)});
     }
-    void clear() { handlers_.clear(); }
-    bool empty() const { return handlers_.empty(); }
-    size_t size() const { return handlers_.size(); }
+
+    // During an invoke these only mark handlers removed, as remove() does, so the loop over the
+    // handlers keeps its place; they are erased when the outermost invoke ends.
+    void unsubscribeAll(const Object& subscriber) {
+        markRemoved([&](const Entry& e) { return e.subscriber == subscriber.id(); });
+    }
+    void clear() {
+        markRemoved([](const Entry&) { return true; });
+    }
+    bool empty() const { return size() == 0; }
+    size_t size() const {
+        return size_t(std::count_if(handlers_.begin(), handlers_.end(),
+                                    [](const Entry& e) { return !e.removed; }));
+    }
 
     // Handlers added while invoking wait for the next invoke; removed ones are skipped.
     void invoke(Args... args) {
@@ -64,7 +73,7 @@ public:
     }
     void operator()(Args... args) { invoke(args...); }
 
-private:
+  private:
     struct Entry {
         ObjectId subscriber;
         Key key;
@@ -83,6 +92,12 @@ private:
         k[15] = 1;  // never equal to a member-function key of the same bytes
         std::memcpy(k.data(), &v, sizeof v);
         return k;
+    }
+    template <class Match>
+    void markRemoved(Match match) {
+        for (auto& e : handlers_)
+            if (match(e)) e.removed = true;
+        if (depth_ == 0) std::erase_if(handlers_, [](const Entry& e) { return e.removed; });
     }
     void remove(ObjectId subscriber, const Key& key) {
         for (auto& e : handlers_)

@@ -14,6 +14,7 @@ struct LogState {
     };
     std::vector<std::string> unread;
     LogCapture* capture = nullptr;
+    bool debug = false;
 };
 
 LogState& state() {
@@ -25,13 +26,28 @@ constexpr size_t kMaxUnread = 10000;  // the protocol's `log` reads these; old l
 
 }  // namespace
 
-void log(std::string_view line) {
+void detail::writeLog(std::string_view line, bool debug) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
+    if (s.capture) s.capture->lines_.emplace_back(line);
+    if (debug && !s.debug) return;
     if (s.sink) s.sink(line);
     if (s.unread.size() >= kMaxUnread) s.unread.erase(s.unread.begin());
     s.unread.emplace_back(line);
-    if (s.capture) s.capture->lines_.emplace_back(line);
+}
+
+void log(std::string_view line) {
+    detail::writeLog(line, false);
+}
+
+void logDebug(std::string_view line) {
+    detail::writeLog(line, true);
+}
+
+void setDebugLog(bool on) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.debug = on;
 }
 
 void setLogSink(std::function<void(std::string_view)> sink) {
@@ -59,7 +75,9 @@ LogCapture::~LogCapture() {
     s.capture = previous_;
 }
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 int LogCapture::count(std::string_view fragment) const {
     int n = 0;

@@ -10,12 +10,24 @@
 
 namespace platform {
 
+class LogCapture;
+namespace detail {
+void writeLog(std::string_view line, bool debug);
+}  // namespace detail
+
 void log(std::string_view line);
 
 template <class... Args>
 void logf(fmt::format_string<Args...> format, Args&&... args) {
     log(fmt::format(format, std::forward<Args>(args)...));
 }
+
+// A trace line of routine behaviour that may come many times a second (a hit name on every
+// shot, a push on every physics step). Captures (tests) always see it; the sink and the
+// protocol's buffer only while debug lines are on, so a real problem is not buried among them.
+void logDebug(std::string_view line);
+// Off by default; the host turns it on when VANTOREL_DEBUG_LOG is set.
+void setDebugLog(bool on);
 
 // Where lines are written besides the buffer; an empty sink writes nowhere.
 void setLogSink(std::function<void(std::string_view)> sink);
@@ -25,7 +37,7 @@ std::vector<std::string> takeLogLines();
 
 // Collects every line written while it lives; for tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -35,8 +47,8 @@ public:
     int count(std::string_view fragment) const;
     void clear() { lines_.clear(); }
 
-private:
-    friend void log(std::string_view);
+  private:
+    friend void detail::writeLog(std::string_view, bool);
     std::vector<std::string> lines_;
     LogCapture* previous_;
 };

@@ -1,6 +1,8 @@
 #include "platform/core/Reflection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/core/Component.h"
@@ -60,7 +62,9 @@ std::function<Object*(std::string_view, const TypeInfo&)>& assetResolver() {
 }
 }  // namespace
 
-void TypeRegistry::add(const TypeInfo& info) { registry()[info.name()] = &info; }
+void TypeRegistry::add(const TypeInfo& info) {
+    registry()[info.name()] = &info;
+}
 
 const TypeInfo* TypeRegistry::find(std::string_view name) {
     auto it = registry().find(name);
@@ -75,7 +79,14 @@ void setAssetResolver(std::function<Object*(std::string_view, const TypeInfo&)> 
 
 std::string LoadContext::jsonPath() const {
     std::string p = "$";
-    for (const auto& k : path_) p += (k.empty() || std::isdigit(static_cast<unsigned char>(k[0]))) ? "[" + k + "]" : "." + k;
+    for (const auto& k : path_) {
+        if (k.empty())
+            p += "[\"\"]";  // the root of a prefab instance in its overrides
+        else if (std::isdigit(static_cast<unsigned char>(k[0])))
+            p += "[" + k + "]";
+        else
+            p += "." + k;
+    }
     return p;
 }
 
@@ -98,9 +109,12 @@ Object* LoadContext::resolveObject(const Json& j, const TypeInfo& expected) {
     if (j.is_object() && j.contains("id") && j["id"].is_number_integer())
         return Object::find(ObjectId::unpack(j["id"].get<uint64_t>()));
     std::string path;
-    if (j.is_string()) path = j.get<std::string>();
-    else if (j.is_object() && j.contains("path") && j["path"].is_string()) path = j["path"].get<std::string>();
-    else if (j.is_object() && j.contains("asset")) return resolveAsset(j, expected);
+    if (j.is_string())
+        path = j.get<std::string>();
+    else if (j.is_object() && j.contains("path") && j["path"].is_string())
+        path = j["path"].get<std::string>();
+    else if (j.is_object() && j.contains("asset"))
+        return resolveAsset(j, expected);
     if (!path.empty() && path.front() == '/') {
         World* w = World::currentOrNull();
         return asExpected(w ? w->find(path) : nullptr, expected);
@@ -112,8 +126,10 @@ Object* LoadContext::resolveObject(const Json& j, const TypeInfo& expected) {
 
 Object* LoadContext::resolveAsset(const Json& j, const TypeInfo& expected) {
     std::string path;
-    if (j.is_string()) path = j.get<std::string>();
-    else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
+    if (j.is_string())
+        path = j.get<std::string>();
+    else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+        path = j["asset"].get<std::string>();
     if (path.empty()) {
         problem("not an asset reference");
         return nullptr;
@@ -129,10 +145,10 @@ Object* LoadContext::resolveAsset(const Json& j, const TypeInfo& expected) {
 
 Json SaveContext::writeObject(const Object* o) {
     if (!o) return nullptr;
-    if (auto* asset = dynamic_cast<const DataAsset*>(o)) return Json{{"asset", asset->resourcePath()}};
+    if (auto* asset = dynamic_cast<const DataAsset*>(o))
+        return Json{{"asset", asset->resourcePath()}};
     if (auto* go = dynamic_cast<const GameObject*>(o)) return go->path();
-    if (auto* c = dynamic_cast<const Component*>(o))
-        return c->gameObject().path();
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject().path();
     return nullptr;
 }
 
@@ -147,9 +163,11 @@ void readRecordFields(const std::vector<FieldInfo>& fields, void* owner, const J
     for (const auto& f : fields) {
         auto it = j.find(f.name);
         if (it == j.end()) continue;
-        ctx.push(f.name);
-        f.access->read(owner, *it, ctx);
-        ctx.pop();
+        ctx.guard([&] {
+            ctx.push(f.name);
+            f.access->read(owner, *it, ctx);
+            ctx.pop();
+        });
     }
 }
 
@@ -166,10 +184,14 @@ void readFields(const TypeInfo& type, void* owner, const Json& j, LoadContext& c
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "type" || it.key() == "id" || it.key() == "enabled") continue;
-        ctx.push(it.key());
-        if (const FieldInfo* f = type.field(it.key())) f->access->read(owner, it.value(), ctx);
-        else ctx.problem("unknown field of " + type.name());
-        ctx.pop();
+        ctx.guard([&] {
+            ctx.push(it.key());
+            if (const FieldInfo* f = type.field(it.key()))
+                f->access->read(owner, it.value(), ctx);
+            else
+                ctx.problem("unknown field of " + type.name());
+            ctx.pop();
+        });
     }
 }
 
@@ -200,23 +222,64 @@ bool readNumber(const Json& j, double& out, LoadContext& ctx) {
     return true;
 }
 
+bool readInteger(const Json& j, int64_t min, int64_t max, int64_t& out, LoadContext& ctx) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
+        ctx.problem("number " + j.dump() + " out of range");
+        return false;
+    }
+    double d = 0;
+    if (j.is_number_integer()) {
+        out = j.get<int64_t>();
+    } else if (readNumber(j, d, ctx)) {
+        // Fractions are cut toward zero, as they always were; only the range is checked.
+        if (!(d >= -9.2e18 && d <= 9.2e18)) {
+            ctx.problem("number " + j.dump() + " out of range");
+            return false;
+        }
+        out = int64_t(d);
+    } else {
+        return false;
+    }
+    if (out < min || out > max) {
+        ctx.problem(fmt::format("number {} out of range ({} to {})", out, min, max));
+        return false;
+    }
+    return true;
+}
+
+bool readFloat(const Json& j, float& out, LoadContext& ctx) {
+    double d = 0;
+    if (!readNumber(j, d, ctx)) return false;
+    if (!(std::abs(d) <= double(std::numeric_limits<float>::max()))) {
+        ctx.problem("number " + j.dump() + " out of range");
+        return false;
+    }
+    out = float(d);
+    return true;
+}
+
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx) {
     static constexpr const char* names[] = {"x", "y", "z", "w"};
     if (j.is_array() && int(j.size()) == n) {
+        float read[4];
         for (int i = 0; i < n; ++i) {
             if (!j[size_t(i)].is_number()) {
                 expectKind(ctx, "a list of numbers");
                 return false;
             }
-            out[i] = j[size_t(i)].get<float>();
+            if (!readFloat(j[size_t(i)], read[i], ctx)) return false;
         }
+        std::copy(read, read + n, out);
         return true;
     }
     if (j.is_object()) {
+        float read[4];
+        std::copy(out, out + n, read);
         for (int i = 0; i < n; ++i) {
             auto it = j.find(names[i]);
-            if (it != j.end() && it->is_number()) out[i] = it->get<float>();
+            if (it != j.end() && it->is_number() && !readFloat(*it, read[i], ctx)) return false;
         }
+        std::copy(read, read + n, out);
         return true;
     }
     expectKind(ctx, "a list of " + std::to_string(n) + " numbers");
@@ -251,10 +314,18 @@ Object* readAsset(const Json& j, const TypeInfo& expected, LoadContext& ctx) {
 
 void FieldTraits<IVec2>::read(IVec2& v, const Json& j, LoadContext& ctx) {
     float f[2] = {float(v.x), float(v.y)};
-    if (detail::readFloats(j, f, 2, ctx)) v = {int(f[0]), int(f[1])};
+    if (!detail::readFloats(j, f, 2, ctx)) return;
+    for (float c : f)
+        if (!(std::abs(c) < 2.1e9f)) {
+            ctx.problem("number out of range");
+            return;
+        }
+    v = {int(f[0]), int(f[1])};
 }
 
-Json FieldTraits<IVec2>::write(const IVec2& v, SaveContext&) { return Json{{"x", v.x}, {"y", v.y}}; }
+Json FieldTraits<IVec2>::write(const IVec2& v, SaveContext&) {
+    return Json{{"x", v.x}, {"y", v.y}};
+}
 
 void FieldTraits<Quat>::read(Quat& v, const Json& j, LoadContext& ctx) {
     if (j.is_array() && j.size() == 4) {
@@ -290,7 +361,8 @@ bool parseHexColor(const std::string& s, Color& c) {
 
 void FieldTraits<Color>::read(Color& v, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
-        if (!parseHexColor(j.get<std::string>(), v)) ctx.problem("expected a colour like \"#RRGGBB\"");
+        if (!parseHexColor(j.get<std::string>(), v))
+            ctx.problem("expected a colour like \"#RRGGBB\"");
         return;
     }
     if (j.is_array() && j.size() == 3) {
@@ -302,14 +374,17 @@ void FieldTraits<Color>::read(Color& v, const Json& j, LoadContext& ctx) {
     if (j.is_object()) {
         static constexpr const char* names[] = {"r", "g", "b", "a"};
         for (int i = 0; i < 4; ++i)
-            if (auto it = j.find(names[i]); it != j.end() && it->is_number()) f[i] = it->get<float>();
+            if (auto it = j.find(names[i]); it != j.end() && it->is_number())
+                detail::readFloat(*it, f[i], ctx);
         v = {f[0], f[1], f[2], f[3]};
         return;
     }
     if (detail::readFloats(j, f, 4, ctx)) v = {f[0], f[1], f[2], f[3]};
 }
 
-Json FieldTraits<Color>::write(const Color& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json FieldTraits<Color>::write(const Color& v, SaveContext&) {
+    return Json::array({v.r, v.g, v.b, v.a});
+}
 
 void FieldTraits<LayerMask>::read(LayerMask& v, const Json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
@@ -323,8 +398,10 @@ void FieldTraits<LayerMask>::read(LayerMask& v, const Json& j, LoadContext& ctx)
     LayerMask m;
     for (const auto& name : j) {
         const int layer = name.is_string() ? Layers::nameToLayer(name.get<std::string>()) : -1;
-        if (layer < 0) ctx.problem("unknown layer " + name.dump());
-        else m.bits |= 1u << layer;
+        if (layer < 0)
+            ctx.problem("unknown layer " + name.dump());
+        else
+            m.bits |= 1u << layer;
     }
     v = m;
 }
@@ -332,7 +409,8 @@ void FieldTraits<LayerMask>::read(LayerMask& v, const Json& j, LoadContext& ctx)
 Json FieldTraits<LayerMask>::write(const LayerMask& v, SaveContext&) {
     Json out = Json::array();
     for (int i = 0; i < 32; ++i)
-        if (v.contains(i)) out.push_back(Layers::layerToName(i).empty() ? Json(i) : Json(Layers::layerToName(i)));
+        if (v.contains(i))
+            out.push_back(Layers::layerToName(i).empty() ? Json(i) : Json(Layers::layerToName(i)));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ struct LayerMask {
 
 // Reading JSON into fields: resolves references and reports problems with file and JSON path.
 class LoadContext {
-public:
+  public:
     explicit LoadContext(std::string file = {}) : file_(std::move(file)) {}
     virtual ~LoadContext() = default;
 
@@ -56,6 +57,20 @@ public:
     // Logs "<file>: <json path>: <problem>" once.
     void problem(std::string_view what);
     bool hadProblems() const { return problems_ > 0; }
+    int problemCount() const { return problems_; }
+
+    // Runs one read. Anything it throws (a JSON type error, a number out of range) becomes one
+    // problem at the JSON path where it was thrown, and loading goes on with the next member.
+    template <class F>
+    void guard(F&& read) {
+        const size_t depth = path_.size();
+        try {
+            read();
+        } catch (const std::exception& e) {
+            problem(e.what());
+        }
+        path_.resize(depth);
+    }
 
     void push(std::string key) { path_.push_back(std::move(key)); }
     void pop() { path_.pop_back(); }
@@ -64,7 +79,7 @@ public:
     void setPathParts(std::vector<std::string> parts) { path_ = std::move(parts); }
     const std::string& file() const { return file_; }
 
-private:
+  private:
     std::string file_;
     std::vector<std::string> path_;
     int problems_ = 0;
@@ -72,25 +87,42 @@ private:
 
 // Writing fields to JSON: references become object paths, assets their resource path.
 class SaveContext {
-public:
+  public:
     virtual ~SaveContext() = default;
     virtual Json writeObject(const Object* o);
 };
 
 // Copying fields from an original to its clone: ids inside the copied tree map to the copies.
 class CloneContext {
-public:
+  public:
     virtual ~CloneContext() = default;
     virtual ObjectId remap(ObjectId original) const { return original; }
 };
 
 enum class FieldKind {
-    Bool, Int, Int64, Float, Double, String, Enum, Vec2, Vec3, Vec4, IntPair, Rotation, Color,
-    LayerMask, ObjectRef, AssetRef, List, Record, Custom
+    Bool,
+    Int,
+    Int64,
+    Float,
+    Double,
+    String,
+    Enum,
+    Vec2,
+    Vec3,
+    Vec4,
+    IntPair,
+    Rotation,
+    Color,
+    LayerMask,
+    ObjectRef,
+    AssetRef,
+    List,
+    Record,
+    Custom
 };
 
 class FieldAccess {
-public:
+  public:
     virtual ~FieldAccess() = default;
     virtual void read(void* owner, const Json& j, LoadContext& ctx) const = 0;
     virtual Json write(const void* owner, SaveContext& ctx) const = 0;
@@ -111,7 +143,7 @@ struct MethodInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     using Factory = std::unique_ptr<Object> (*)();
 
     TypeInfo(std::string name, const TypeInfo* base, Factory factory, std::vector<FieldInfo> fields,
@@ -129,7 +161,7 @@ public:
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
 
-private:
+  private:
     std::string name_;
     const TypeInfo* base_;
     Factory factory_;
@@ -139,7 +171,7 @@ private:
 
 // Type names to type infos, for loading by name. Each module registers its types once.
 class TypeRegistry {
-public:
+  public:
     static void add(const TypeInfo& info);
     static const TypeInfo* find(std::string_view name);
     template <class T>
@@ -149,7 +181,8 @@ public:
 };
 
 // How asset references are resolved (the resource loader installs this at start).
-void setAssetResolver(std::function<Object*(std::string_view path, const TypeInfo& expected)> resolver);
+void setAssetResolver(
+    std::function<Object*(std::string_view path, const TypeInfo& expected)> resolver);
 
 // Reads every field present in `j` into `owner`, reporting unknown members.
 void readFields(const TypeInfo& type, void* owner, const Json& j, LoadContext& ctx);
@@ -172,6 +205,10 @@ struct FieldTraits;  // no definition: an unsupported field type fails to compil
 
 namespace detail {
 bool readNumber(const Json& j, double& out, LoadContext& ctx);
+// A whole number within [min, max]; anything else is a problem (never cut to fit).
+bool readInteger(const Json& j, int64_t min, int64_t max, int64_t& out, LoadContext& ctx);
+// A number a float can hold.
+bool readFloat(const Json& j, float& out, LoadContext& ctx);
 bool readFloats(const Json& j, float* out, int n, LoadContext& ctx);
 Json floats(const float* v, int n);
 void expectKind(LoadContext& ctx, std::string_view kind);
@@ -181,9 +218,12 @@ template <>
 struct FieldTraits<bool> {
     static constexpr FieldKind kind = FieldKind::Bool;
     static void read(bool& v, const Json& j, LoadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int64_t>() != 0;
-        else detail::expectKind(ctx, "a boolean");
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer())
+            v = j.get<int64_t>() != 0;
+        else
+            detail::expectKind(ctx, "a boolean");
     }
     static Json write(const bool& v, SaveContext&) { return v; }
     static void copy(const bool& s, bool& d, const CloneContext&) { d = s; }
@@ -196,13 +236,17 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
                                           : (sizeof(T) > 4 ? FieldKind::Int64 : FieldKind::Int);
     static void read(T& v, const Json& j, LoadContext& ctx) {
         if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer()) {
-                v = static_cast<T>(j.get<int64_t>());
-                return;
-            }
+            using L = std::numeric_limits<T>;
+            constexpr int64_t max = L::max() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(L::max());
+            int64_t n = 0;
+            if (detail::readInteger(j, int64_t(L::min()), max, n, ctx)) v = static_cast<T>(n);
+        } else if constexpr (sizeof(T) == sizeof(float)) {
+            float f = 0;
+            if (detail::readFloat(j, f, ctx)) v = f;
+        } else {
+            double d = 0;
+            if (detail::readNumber(j, d, ctx)) v = static_cast<T>(d);
         }
-        double d = 0;
-        if (detail::readNumber(j, d, ctx)) v = static_cast<T>(d);
     }
     static Json write(const T& v, SaveContext&) { return v; }
     static void copy(const T& s, T& d, const CloneContext&) { d = s; }
@@ -212,8 +256,10 @@ template <>
 struct FieldTraits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static void read(std::string& v, const Json& j, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else detail::expectKind(ctx, "a string");
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            detail::expectKind(ctx, "a string");
     }
     static Json write(const std::string& v, SaveContext&) { return v; }
     static void copy(const std::string& s, std::string& d, const CloneContext&) { d = s; }
@@ -224,8 +270,10 @@ template <>
 struct FieldTraits<std::string_view> {
     static constexpr FieldKind kind = FieldKind::String;
     static void read(std::string_view& v, const Json& j, LoadContext& ctx) {
-        if (j.is_string()) v = j.get_ref<const std::string&>();
-        else detail::expectKind(ctx, "a string");
+        if (j.is_string())
+            v = j.get_ref<const std::string&>();
+        else
+            detail::expectKind(ctx, "a string");
     }
     static Json write(const std::string_view& v, SaveContext&) { return std::string(v); }
     static void copy(const std::string_view& s, std::string_view& d, const CloneContext&) { d = s; }
@@ -235,8 +283,13 @@ template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
     static void read(E& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int64_t>());
+        if (j.is_number()) {
+            using U = std::underlying_type_t<E>;
+            int64_t n = 0;
+            if (detail::readInteger(
+                    j, int64_t(std::numeric_limits<U>::min()),
+                    int64_t(std::min<uint64_t>(std::numeric_limits<U>::max(), INT64_MAX)), n, ctx))
+                v = static_cast<E>(n);
             return;
         }
         if constexpr (EnumNames<E>::defined) {
@@ -415,8 +468,12 @@ concept Record = requires {
 template <Record T>
 struct FieldTraits<T> {
     static constexpr FieldKind kind = FieldKind::Record;
-    static void read(T& v, const Json& j, LoadContext& ctx) { readRecordFields(T::fields(), &v, j, ctx); }
-    static Json write(const T& v, SaveContext& ctx) { return writeRecordFields(T::fields(), &v, ctx); }
+    static void read(T& v, const Json& j, LoadContext& ctx) {
+        readRecordFields(T::fields(), &v, j, ctx);
+    }
+    static Json write(const T& v, SaveContext& ctx) {
+        return writeRecordFields(T::fields(), &v, ctx);
+    }
     static void copy(const T& s, T& d, const CloneContext& ctx) {
         for (const auto& f : T::fields()) f.access->copy(&s, &d, ctx);
     }
@@ -433,7 +490,7 @@ struct FieldTraits<Json> {
 
 template <class C, class M>
 class MemberField final : public FieldAccess {
-public:
+  public:
     explicit MemberField(M C::*member) : member_(member) {}
     void read(void* owner, const Json& j, LoadContext& ctx) const override {
         FieldTraits<M>::read(static_cast<C*>(owner)->*member_, j, ctx);
@@ -446,14 +503,14 @@ public:
                              ctx);
     }
 
-private:
+  private:
     M C::*member_;
 };
 
 // A field that is read and written through a getter and a setter (a transform's position, say).
 template <class C, class V>
 class PropertyField final : public FieldAccess {
-public:
+  public:
     PropertyField(V (C::*get)() const, void (C::*set)(V)) : get_(get), set_(set) {}
     void read(void* owner, const Json& j, LoadContext& ctx) const override {
         V v = (static_cast<C*>(owner)->*get_)();
@@ -467,7 +524,7 @@ public:
         (static_cast<C*>(dst)->*set_)((static_cast<const C*>(src)->*get_)());
     }
 
-private:
+  private:
     V (C::*get_)() const;
     void (C::*set_)(V);
 };
@@ -487,23 +544,28 @@ template <class A>
 std::decay_t<A> readArgument(const Json& args, size_t i, LoadContext& ctx) {
     std::decay_t<A> v{};
     if (i < args.size()) {
-        ctx.push("args[" + std::to_string(i) + "]");
-        FieldTraits<std::decay_t<A>>::read(v, args[i], ctx);
-        ctx.pop();
+        ctx.guard([&] {
+            ctx.push("args[" + std::to_string(i) + "]");
+            FieldTraits<std::decay_t<A>>::read(v, args[i], ctx);
+            ctx.pop();
+        });
     }
     return v;
 }
 template <class C, class Fn, class R, class... A, size_t... I>
 Json invokeMember(void* self, Fn fn, const Json& args, LoadContext& ctx,
                   std::index_sequence<I...>) {
+    const int problemsBefore = ctx.problemCount();
     std::tuple<std::decay_t<A>...> values{readArgument<A>(args, I, ctx)...};
+    // An argument that did not convert refuses the whole call: nothing runs on a guessed value.
+    if (ctx.problemCount() != problemsBefore) return nullptr;
     SaveContext save;
     if constexpr (std::is_void_v<R>) {
         (static_cast<C*>(self)->*fn)(std::get<I>(values)...);
         return nullptr;
     } else {
-        return FieldTraits<std::decay_t<R>>::write((static_cast<C*>(self)->*fn)(std::get<I>(values)...),
-                                                   save);
+        return FieldTraits<std::decay_t<R>>::write(
+            (static_cast<C*>(self)->*fn)(std::get<I>(values)...), save);
     }
 }
 }  // namespace detail
@@ -511,14 +573,16 @@ Json invokeMember(void* self, Fn fn, const Json& args, LoadContext& ctx,
 // An operation callable by name with plain arguments (automation, bound button events).
 template <class C, class R, class... A>
 MethodInfo method(std::string name, R (C::*fn)(A...)) {
-    return {std::move(name), int(sizeof...(A)), [fn](void* self, const Json& args, LoadContext& ctx) {
+    return {std::move(name), int(sizeof...(A)),
+            [fn](void* self, const Json& args, LoadContext& ctx) {
                 return detail::invokeMember<C, decltype(fn), R, A...>(
                     self, fn, args, ctx, std::index_sequence_for<A...>{});
             }};
 }
 template <class C, class R, class... A>
 MethodInfo method(std::string name, R (C::*fn)(A...) const) {
-    return {std::move(name), int(sizeof...(A)), [fn](void* self, const Json& args, LoadContext& ctx) {
+    return {std::move(name), int(sizeof...(A)),
+            [fn](void* self, const Json& args, LoadContext& ctx) {
                 return detail::invokeMember<C, decltype(fn), R, A...>(
                     self, fn, args, ctx, std::index_sequence_for<A...>{});
             }};
@@ -538,6 +602,8 @@ TypeInfo makeType(std::string name, std::vector<FieldInfo> fields = {},
 }  // namespace platform
 
 // Declares a reflected class's type table: `static type()` and the virtual `typeInfo()`.
-#define PLATFORM_TYPE()                            \
-    static const ::platform::TypeInfo& type();     \
-    const ::platform::TypeInfo& typeInfo() const override { return type(); }
+#define PLATFORM_TYPE()                                     \
+    static const ::platform::TypeInfo& type();              \
+    const ::platform::TypeInfo& typeInfo() const override { \
+        return type();                                      \
+    }

@@ -12,7 +12,7 @@ World* g_current = nullptr;
 
 // Maps ids of the original tree to the copies while cloning.
 class TreeRemap final : public CloneContext {
-public:
+  public:
     explicit TreeRemap(const std::vector<std::pair<ObjectId, ObjectId>>& map) : map_(map) {}
     ObjectId remap(ObjectId original) const override {
         for (const auto& [from, to] : map_)
@@ -20,7 +20,7 @@ public:
         return original;
     }
 
-private:
+  private:
     const std::vector<std::pair<ObjectId, ObjectId>>& map_;
 };
 }  // namespace
@@ -49,7 +49,9 @@ World& World::current() {
     if (!g_current) throw std::logic_error("no engine world exists");
     return *g_current;
 }
-World* World::currentOrNull() { return g_current; }
+World* World::currentOrNull() {
+    return g_current;
+}
 
 // ---- Objects ----
 
@@ -109,7 +111,8 @@ void World::activateComponent(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
         guarded(c, "awake", [&] { c.awake(); });
-        if (!Object::find(c.id()) || c.destroyPending_ || !c.gameObject().activeInHierarchy()) return;
+        if (!Object::find(c.id()) || c.destroyPending_ || !c.gameObject().activeInHierarchy())
+            return;
     }
     if (!c.enabled_ || c.enabledCalled_) return;
     c.enabledCalled_ = true;
@@ -183,7 +186,8 @@ GameObject& World::cloneTree(const GameObject& original, Scene* scene,
         } else if (c->typeInfo().canCreate()) {
             made = &copy.addComponent(c->typeInfo());
         } else {
-            logf("Cannot copy component {} of {}: its type has no factory", c->typeInfo().name(), original.name_);
+            logf("Cannot copy component {} of {}: its type has no factory", c->typeInfo().name(),
+                 original.name_);
             continue;
         }
         made->enabled_ = c->enabled_;
@@ -211,7 +215,8 @@ GameObject& World::copyTree(const GameObject& original, Transform* parent, bool 
     for (const auto& [from, to] : map) {
         auto* src = dynamic_cast<Component*>(Object::find(from));
         auto* dst = dynamic_cast<Component*>(Object::find(to));
-        if (src && dst && !dynamic_cast<Transform*>(dst)) copyFields(src->typeInfo(), src, dst, remap);
+        if (src && dst && !dynamic_cast<Transform*>(dst))
+            copyFields(src->typeInfo(), src, dst, remap);
     }
     Transform& t = *root.transform_;
     if (parent) {
@@ -239,8 +244,10 @@ GameObject& World::instantiate(const GameObject& original, Transform* parent,
                                bool worldPositionStays) {
     // A scene original keeps its world placement; a template's values are its world placement.
     const bool fromScene = !original.isTemplate();
-    const Vec3 worldPos = fromScene ? original.transform().position() : original.transform().localPosition_;
-    const Quat worldRot = fromScene ? original.transform().rotation() : original.transform().localRotation_;
+    const Vec3 worldPos =
+        fromScene ? original.transform().position() : original.transform().localPosition_;
+    const Quat worldRot =
+        fromScene ? original.transform().rotation() : original.transform().localRotation_;
     GameObject& root = copyTree(original, parent);
     Transform& t = *root.transform_;
     if (!parent || worldPositionStays) {
@@ -263,13 +270,15 @@ GameObject& World::instantiate(const GameObject& original, Vec3 position, Quat r
 Component* World::matchingComponent(const Component& original, GameObject& copy) const {
     const auto& from = original.gameObject().components_;
     for (size_t i = 0; i < from.size(); ++i)
-        if (from[i].get() == &original && i < copy.components_.size()) return copy.components_[i].get();
+        if (from[i].get() == &original && i < copy.components_.size())
+            return copy.components_[i].get();
     return nullptr;
 }
 
 void World::destroy(Object& object, float delay) {
     if (auto* t = dynamic_cast<Transform*>(&object)) {
-        logf("Cannot destroy the Transform of {}; destroy the object instead", t->gameObject().name());
+        logf("Cannot destroy the Transform of {}; destroy the object instead",
+             t->gameObject().name());
         return;
     }
     if (delay > 0) {
@@ -286,12 +295,16 @@ void World::destroy(Object& object, float delay) {
 }
 
 void World::destroyImmediate(Object& object) {
-    if (auto* o = dynamic_cast<GameObject*>(&object)) destroyNow(*o);
-    else if (auto* c = dynamic_cast<Component*>(&object)) destroyComponentNow(*c);
+    if (auto* o = dynamic_cast<GameObject*>(&object))
+        destroyNow(*o);
+    else if (auto* c = dynamic_cast<Component*>(&object))
+        destroyComponentNow(*c);
 }
 
 GameObject& World::createLoading(std::string name, Transform* parent, bool asTemplate) {
-    GameObject& o = newObject(std::move(name), asTemplate ? nullptr : parent ? parent->gameObject().scene_ : active_.get());
+    GameObject& o = newObject(std::move(name), asTemplate ? nullptr
+                                               : parent   ? parent->gameObject().scene_
+                                                          : active_.get());
     o.constructing_ = true;
     o.addComponent<Transform>();
     if (parent) {
@@ -365,8 +378,10 @@ void World::destroyNow(GameObject& o) {
         }
     }
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyPending_; });
-    if (o.transform_->parent_) o.transform_->detachFromParent();
-    else removeRoot(o);
+    if (o.transform_->parent_)
+        o.transform_->detachFromParent();
+    else
+        removeRoot(o);
     // Children go before their parents, so no transform points at a freed parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         GameObject* g = *it;
@@ -387,8 +402,10 @@ void World::flushDestroyed() {
     });
     for (const auto& p : due) {
         Object* obj = Object::find(p.id);
-        if (auto* o = dynamic_cast<GameObject*>(obj)) destroyNow(*o);
-        else if (auto* c = dynamic_cast<Component*>(obj)) destroyComponentNow(*c);
+        if (auto* o = dynamic_cast<GameObject*>(obj))
+            destroyNow(*o);
+        else if (auto* c = dynamic_cast<Component*>(obj))
+            destroyComponentNow(*c);
     }
 }
 
@@ -413,7 +430,8 @@ GameObject* World::find(std::string_view nameOrPath) const {
         std::string_view rest = nameOrPath.substr(1);
         const size_t slash = rest.find('/');
         const std::string_view rootName = rest.substr(0, slash);
-        const std::string_view below = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        const std::string_view below =
+            slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         for (const Scene* s : {active_.get(), persistent_.get()})
             for (GameObject* r : s->roots_) {
                 if (r->destroyPending_ || r->name_ != rootName) continue;
@@ -523,7 +541,8 @@ void World::runFixedSteps() {
         routines_->resumeFixedStep();
         time_.inFixedStep = false;
     }
-    if (steps == maxSteps) time_.fixedTime = std::max(time_.fixedTime, time_.time - time_.fixedDeltaTime);
+    if (steps == maxSteps)
+        time_.fixedTime = std::max(time_.fixedTime, time_.time - time_.fixedDeltaTime);
 }
 
 void World::compactLive() {
@@ -543,7 +562,12 @@ void World::frame(float realDelta) {
         log("World::frame called from inside a frame; ignored");
         return;
     }
-    ++passDepth_;
+    // Restored however the frame ends, so one failure cannot refuse every later frame.
+    struct PassDepth {
+        int& depth;
+        explicit PassDepth(int& d) : depth(++d) {}
+        ~PassDepth() { --depth; }
+    } inFrame(passDepth_);
     realDelta = std::max(0.0f, realDelta);
     const float clamped = std::min(realDelta, time_.maximumDeltaTime);
     time_.frameCount += 1;
@@ -554,17 +578,17 @@ void World::frame(float realDelta) {
     time_.time += time_.frameDeltaTime;
 
     for (Subsystem* s : subsystems_) s->beginFrame(*this);  // 1
-    runPendingStarts();                                       // 2
-    runFixedSteps();                                          // 3
+    runPendingStarts();                                     // 2
+    runFixedSteps();                                        // 3
     runPendingStarts();
     runPass(&Component::update, "update");  // 4
-    routines_->resumeFrame();                                 // 5
+    routines_->resumeFrame();               // 5
     for (size_t i = 0; i < realtimeCalls_.size();) {
         const RealtimeCall& call = realtimeCalls_[i];
         if (call.at <= time_.realtimeSinceStartup && call.afterFrame < time_.frameCount) {
             auto fn = std::move(realtimeCalls_[i].fn);
             realtimeCalls_.erase(realtimeCalls_.begin() + long(i));
-            fn();
+            guardedCall("a delayed call", fn);
         } else {
             ++i;
         }
@@ -572,13 +596,12 @@ void World::frame(float realDelta) {
     for (Subsystem* s : subsystems_) s->afterRoutines(*this);  // 6
     for (Subsystem* s : subsystems_) s->animate(*this);        // 7
     runPendingStarts();
-    runPass(&Component::lateUpdate, "lateUpdate");  // 8
-    flushDestroyed();                                          // 9
-    for (Subsystem* s : subsystems_) s->render(*this);         // 10
+    runPass(&Component::lateUpdate, "lateUpdate");      // 8
+    flushDestroyed();                                   // 9
+    for (Subsystem* s : subsystems_) s->render(*this);  // 10
     routines_->resumeEndOfFrame();
     for (Subsystem* s : subsystems_) s->endFrame(*this);
     compactLive();
-    --passDepth_;
 }
 
 void World::step(int count, float realDelta) {

@@ -24,7 +24,7 @@ struct RoutineState;
 class RoutineScheduler;
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -54,7 +54,8 @@ public:
         return static_cast<T&>(*matchingComponent(component, copy));
     }
     template <class T>
-    T& instantiate(const T& component, Transform* parent = nullptr, bool worldPositionStays = false) {
+    T& instantiate(const T& component, Transform* parent = nullptr,
+                   bool worldPositionStays = false) {
         GameObject& copy = instantiate(component.gameObject(), parent, worldPositionStays);
         return static_cast<T&>(*matchingComponent(component, copy));
     }
@@ -80,7 +81,8 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllByName(std::string_view name) const;
-    std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
+    std::vector<Component*> findComponents(const TypeInfo& type,
+                                           bool includeInactive = false) const;
     template <class T>
     T* findObjectOfType() const {
         auto v = findComponents(T::type());
@@ -89,7 +91,8 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : findComponents(T::type(), includeInactive)) out.push_back(static_cast<T*>(c));
+        for (Component* c : findComponents(T::type(), includeInactive))
+            out.push_back(static_cast<T*>(c));
         return out;
     }
     // Every object of the loaded scenes, depth first, in root order (active or not).
@@ -141,10 +144,13 @@ public:
     // Calls a game callback, logging an exception with the object's name instead of stopping.
     template <class F>
     void guarded(const Object& who, std::string_view what, F&& f);
+    // The same for a call that belongs to no object (a delayed call).
+    template <class F>
+    static void guardedCall(std::string_view what, F&& f);
 
     RoutineScheduler& routines() { return *routines_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -175,7 +181,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates, any order
-    std::vector<Component*> live_;                     // in creation order; null when gone
+    std::vector<Component*> live_;                      // in creation order; null when gone
     bool liveHasGaps_ = false;
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
@@ -202,15 +208,25 @@ private:
 #include "platform/core/Log.h"
 
 namespace platform {
-template <class F>
-void World::guarded(const Object& who, std::string_view what, F&& f) {
+namespace detail {
+template <class F, class Where>
+void logExceptions(F&& f, Where&& where) {
     try {
         f();
     } catch (const std::exception& e) {
-        logf("Exception in {} of {}: {}", what, who.displayName(), e.what());
+        logf("Exception in {}: {}", where(), e.what());
     } catch (...) {
-        logf("Exception in {} of {}", what, who.displayName());
+        logf("Exception in {}", where());
     }
+}
+}  // namespace detail
+template <class F>
+void World::guarded(const Object& who, std::string_view what, F&& f) {
+    detail::logExceptions(f, [&] { return fmt::format("{} of {}", what, who.displayName()); });
+}
+template <class F>
+void World::guardedCall(std::string_view what, F&& f) {
+    detail::logExceptions(f, [&] { return std::string(what); });
 }
 template <class T>
 T& World::require() const {

@@ -31,7 +31,11 @@ Rumble rumbleFor(HapticPreset preset) {
 
 class DeviceHaptics final : public HapticsBackend {
   public:
-    DeviceHaptics() { ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+    DeviceHaptics() {
+        // Signals are the host's to handle: SDL's own would only post a quit event.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    }
     ~DeviceHaptics() override {
         if (controller_) SDL_GameControllerClose(controller_);
         if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -7,11 +7,10 @@
 
 using namespace Vantorel;
 using platform::services::HapticPreset;
-using namespace std::chrono_literals;
 
 namespace {
 
-// The throttle on a clock the test moves by hand, from a fresh start.
+// The throttle on the world's real time, which the test moves frame by frame from a fresh world.
 class HapticsThrottleTest : public ::testing::Test {
   protected:
     HapticsThrottleTest() {
@@ -19,19 +18,15 @@ class HapticsThrottleTest : public ::testing::Test {
         haptics = recording.get();
         platform::services::Haptics::of(world).setBackend(std::move(recording));
         VibrationsManager::canVibrate = true;
-        VibrationsManager::lastTime = VibrationsManager::Clock::time_point::min();
-        VibrationsManager::now = [this] { return clock; };
-    }
-    ~HapticsThrottleTest() override {
-        VibrationsManager::now = [] { return VibrationsManager::Clock::now(); };
     }
 
     // Damage hits at the given offsets (milliseconds from now); which ones vibrated.
     std::vector<bool> hitsAt(std::initializer_list<int> offsets) {
-        const auto start = clock;
+        int at = 0;
         std::vector<bool> vibrated;
         for (int ms : offsets) {
-            clock = start + std::chrono::milliseconds(ms);
+            if (ms > at) world.frame(float(ms - at) / 1000.0f);
+            at = ms;
             const size_t before = haptics->played().size();
             VibrationsManager::VibrateIfCan(VibrationsManager::PlayerTakingDamage);
             vibrated.push_back(haptics->played().size() > before);
@@ -41,7 +36,6 @@ class HapticsThrottleTest : public ::testing::Test {
 
     platform::World world;
     platform::services::RecordingHaptics* haptics = nullptr;
-    VibrationsManager::Clock::time_point clock = VibrationsManager::Clock::now();
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Layers.h"
@@ -13,7 +15,7 @@ using namespace platform;
 namespace {
 
 class Holder : public Component {
-public:
+  public:
     PLATFORM_TYPE()
     int count = 0;
     float speed = 0;
@@ -26,13 +28,14 @@ public:
 
 const TypeInfo& Holder::type() {
     static const TypeInfo info = makeType<Holder, Component>(
-        "Holder", {field("count", &Holder::count), field("speed", &Holder::speed), field("text", &Holder::text),
-                   field("target", &Holder::target), field("peer", &Holder::peer)});
+        "Holder", {field("count", &Holder::count), field("speed", &Holder::speed),
+                   field("text", &Holder::text), field("target", &Holder::target),
+                   field("peer", &Holder::peer)});
     return info;
 }
 
 class TestLevel : public DataAsset {
-public:
+  public:
     PLATFORM_TYPE()
     std::string title;
     Ref<GameObject> enemy;
@@ -41,12 +44,13 @@ public:
 
 const TypeInfo& TestLevel::type() {
     static const TypeInfo info = makeType<TestLevel, DataAsset>(
-        "TestLevel", {field("title", &TestLevel::title), field("enemy", &TestLevel::enemy), field("map", &TestLevel::map)});
+        "TestLevel", {field("title", &TestLevel::title), field("enemy", &TestLevel::enemy),
+                      field("map", &TestLevel::map)});
     return info;
 }
 
 class AssetsTest : public ::testing::Test {
-protected:
+  protected:
     AssetsTest() {
         TypeRegistry::add<Holder>();
         TypeRegistry::add<TestLevel>();
@@ -79,8 +83,10 @@ TEST_F(AssetsTest, PrefabWithNestedInstanceAndOverrides) {
     EXPECT_EQ(h->peer.get(), gunHolder) << "reference into the nested instance";
     EXPECT_EQ(h->target.get(), &gun->find("Muzzle")->gameObject());
     EXPECT_FLOAT_EQ(gun->find("Muzzle")->localPosition().z, 0.8f);
-    EXPECT_EQ(gunHolder->target.get(), &gun->find("Muzzle")->gameObject()) << "the gun's own reference is remapped";
-    EXPECT_EQ(res.loadPrefab("Prefabs/Gun")->getComponent<Holder>()->count, 6) << "the source prefab is untouched";
+    EXPECT_EQ(gunHolder->target.get(), &gun->find("Muzzle")->gameObject())
+        << "the gun's own reference is remapped";
+    EXPECT_EQ(res.loadPrefab("Prefabs/Gun")->getComponent<Holder>()->count, 6)
+        << "the source prefab is untouched";
 }
 
 TEST_F(AssetsTest, DataAssetWithInlineTemplate) {
@@ -99,11 +105,12 @@ TEST_F(AssetsTest, BrokenFilesAreReportedOnceAndTheRestLoads) {
     LogCapture log;
     EXPECT_EQ(res.load("Broken/Syntax"), nullptr);
     EXPECT_EQ(res.load("Broken/Syntax"), nullptr);
-    EXPECT_EQ(log.count("Syntax.json: does not parse"), 1);
+    EXPECT_EQ(log.count("Syntax.json: $: does not parse"), 1);
 
     GameObject* parts = res.loadPrefab("Broken/Parts");
     ASSERT_NE(parts, nullptr);
-    EXPECT_TRUE(log.contains("Parts.json: $.root.components[0]: unknown component type \"NoSuchThing\""));
+    EXPECT_TRUE(
+        log.contains("Parts.json: $.root.components[0]: unknown component type \"NoSuchThing\""));
     EXPECT_TRUE(log.contains("Parts.json: $.root.components[1].count: expected a number"));
     EXPECT_TRUE(log.contains("Resource \"Prefabs/Missing\" not found"));
     auto* h = parts->getComponent<Holder>();
@@ -151,4 +158,122 @@ TEST_F(AssetsTest, SceneLoadingHoldsActivationAndKeepsSurvivors) {
     EXPECT_NE(world.find("/Loader"), nullptr);
     EXPECT_NE(world.find("/Camp/Enemy/RightGun"), nullptr);
     EXPECT_EQ(scenes.loadSceneAsync(7), nullptr);
+}
+
+namespace {
+
+// Text nested `depth` deep: "[[[...]]]".
+std::string nestedLists(int depth) {
+    return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+}
+
+// A prefab whose root holds `children` inside a chain of `depth` objects.
+std::string nestedChildren(int depth) {
+    std::string s = R"({"type":"Prefab","root":)";
+    for (int i = 0; i < depth; ++i) s += R"({"name":"L","children":[)";
+    s += "{}";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "}";
+}
+
+std::string repeated(const std::string& part, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += part;
+    return s;
+}
+
+// A prefab root whose first component and first child carry `broken`; a sound "Kept" child and a
+// sound Holder follow them, to show that the rest loads.
+std::string prefabWith(const std::string& component, const std::string& child = "{}") {
+    return R"({"type":"Prefab","root":{"name":"R","components":[)" + component +
+           R"(,{"type":"Holder","text":"kept"}],"children":[)" + child + R"(,{"name":"Kept"}]}})";
+}
+
+struct BrokenFile {
+    std::string text;
+    std::string line;  // what the log says, after "<file>: "
+    bool loads;        // the rest of the prefab is built
+};
+
+}  // namespace
+
+TEST_F(AssetsTest, EachKindOfBrokenFileIsOneLineWithItsPath) {
+    const BrokenFile cases[] = {
+        {prefabWith(R"({"type":"Holder","speed":1e999})"),
+         "$: does not parse: [json.exception.out_of_range.406]", false},
+        {nestedLists(100000), "$: does not parse: nested deeper than 128 levels", false},
+        {"[]", "$: a prefab or data asset is an object with a \"type\"", false},
+        {R"({"type":7})", "$: unknown asset type 7", false},
+        {prefabWith(R"({"type":"Holder","count":4294967296})"),
+         "$.root.components[0].count: number 4294967296 out of range (-2147483648 to 2147483647)",
+         true},
+        {prefabWith(R"({"type":"Holder","count":2.5e30})"),
+         "$.root.components[0].count: number 2.5e+30 out of range", true},
+        {prefabWith(R"({"type":"Holder","speed":1e300})"),
+         "$.root.components[0].speed: number 1e+300 out of range", true},
+        {prefabWith(R"({"type":["Holder"]})"),
+         "$.root.components[0]: unknown component type [\"Holder\"]", true},
+        {prefabWith(R"({"type":"Holder","text":{"a":1}})"),
+         "$.root.components[0].text: expected a string", true},
+        {prefabWith(R"({"type":"Holder"})", R"({"name":5})"),
+         "$.root.children[0].name: expected a string", true},
+        {prefabWith(R"({"type":"Holder"})", R"({"components":{}})"),
+         "$.root.children[0].components: expected a list of components", true},
+        {prefabWith(R"({"type":"Holder"})", R"({"children":3})"),
+         "$.root.children[0].children: expected a list of objects", true},
+        {prefabWith(R"({"type":"Holder"})",
+                    R"({"prefab":"Prefabs/Gun","overrides":{"Nope":{"active":false}}})"),
+         "$.root.children[0].overrides.Nope: no child \"Nope\" in the prefab instance", true},
+        {prefabWith(R"({"type":"Holder"})",
+                    R"({"prefab":"Prefabs/Gun","overrides":{"":{"Holder":{"count":"x"}}}})"),
+         "$.root.children[0].overrides[\"\"].Holder.count: expected a number", true},
+        {prefabWith(R"({"type":"Holder"})", R"({"prefab":"Prefabs/Gun","overrides":[1]})"),
+         "$.root.children[0].overrides: expected an object of child paths", true},
+        {nestedChildren(40),
+         "$.root" + repeated(".children[0]", 32) + ": objects nested deeper than 32 levels", true},
+    };
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vantorel-broken-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Broken");
+    res.addRoot(dir);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const BrokenFile& c = cases[i];
+        const std::string name = "Broken/Case" + std::to_string(i);
+        const auto file = dir / (name + ".json");
+        std::ofstream(file) << c.text;
+        LogCapture log;
+        GameObject* loaded = res.loadPrefab(name);
+        const std::string expected = file.string() + ": " + c.line;
+        EXPECT_EQ(log.count(expected), 1)
+            << c.text.substr(0, 200) << "\nexpected: " << expected
+            << "\ngot: " << (log.lines().empty() ? "" : log.lines().front());
+        EXPECT_EQ(log.lines().size(), 1u) << "one line per fault: " << c.text.substr(0, 200);
+        EXPECT_EQ(loaded != nullptr, c.loads) << c.text.substr(0, 200);
+        if (loaded && c.text.find("\"Kept\"") != std::string::npos) {
+            EXPECT_NE(loaded->transform().find("Kept"), nullptr) << c.text;
+            auto holders = loaded->getComponents<Holder>();
+            ASSERT_FALSE(holders.empty());
+            EXPECT_EQ(holders.back()->text, "kept") << c.text;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(AssetsTest, ASceneThatIsNoSceneFailsTheLoad) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vantorel-broken-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scenes");
+    res.addRoot(dir);
+    auto& scenes = world.addSubsystem(std::make_unique<SceneManager>(world, res));
+    for (const char* text : {"[]", R"({"objects":{}})", "{"}) {
+        std::ofstream(dir / "Scenes/Bad.json") << text;
+        scenes.setBuildList({"Scenes/Bad"});
+        LogCapture log;
+        EXPECT_FALSE(scenes.loadScene(0)) << text;
+        EXPECT_TRUE(scenes.loadFailed());
+        ASSERT_EQ(log.lines().size(), 1u) << text;
+        EXPECT_EQ(log.lines()[0].rfind((dir / "Scenes/Bad.json").string() + ": $: ", 0), 0u)
+            << log.lines()[0];
+    }
+    std::filesystem::remove_all(dir);
 }
