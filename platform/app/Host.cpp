@@ -217,7 +217,6 @@ bool Host::stopRequested() {
     if (auto* scenes = world_->service<SceneManager>(); scenes && scenes->loadFailed())
         exitCode_ = 2;
     if (stopSignal == 0 && exitCode_ == 0) return false;
-    if (stopSignal != 0) logf("{}: quitting", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
     if (automation_) automation_->requestQuit();
     return true;
 }
@@ -248,6 +247,7 @@ void Host::runFrame() {
 int Host::run() {
     if (!setUp()) return 2;
     const int code = options_.script.empty() ? runFrames() : runScript();
+    if (stopSignal != 0) logf("{}: quit", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
     return options_.record.empty() && options_.replay.empty() ? code
                                                               : std::max(code, finishRecording());
 }
