@@ -66,6 +66,7 @@ void PlayerHealth::Init(PlayerController* controller) {
     if (saved <= 0 || saved > _maxHealth) {
         platform::logf("Stored \"{}\" {} is out of range 1..{}; starting with full health",
                        PLAYER_HEALTH_KEY, saved, _maxHealth);
+        store->remove(PLAYER_HEALTH_KEY);  // repaired, so the next start does not say it again
         return;
     }
     UpdateHealthUISlider(saved);

@@ -41,8 +41,32 @@ rcConfig configFor(const NavGeometry& g, const NavSettings& s) {
     c.detailSampleDist = 6 * c.cs;
     c.detailSampleMaxError = 1 * c.ch;
     rcCalcBounds(g.vertices.data(), int(g.vertices.size() / 3), c.bmin, c.bmax);
-    rcCalcGridSize(c.bmin, c.bmax, c.cs, &c.width, &c.height);
     return c;
+}
+
+// Recast rasterises into a grid over the bounds: a flat or empty level has no cells to fill
+// (and crashes it), and one spread over kilometres asks for gigabytes. Both are refused here,
+// with the size, before anything is allocated.
+constexpr double kMaxGridCells = 2048.0 * 2048.0;
+constexpr float kMaxCoordinate = 1e5f;  // beyond, a float cannot place cells a fraction of a metre apart
+
+bool sizeGrid(rcConfig& c) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::abs(c.bmin[i]) <= kMaxCoordinate && std::abs(c.bmax[i]) <= kMaxCoordinate)) {
+            logf("NavMesh: the level's geometry reaches past {} m from the origin ({}, {}, {} to {}, {}, {}); no "
+                 "navmesh",
+                 kMaxCoordinate, c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2]);
+            return false;
+        }
+    const double w = std::round((double(c.bmax[0]) - c.bmin[0]) / c.cs);
+    const double h = std::round((double(c.bmax[2]) - c.bmin[2]) / c.cs);
+    if (w < 1 || h < 1 || w * h > kMaxGridCells) {
+        logf("NavMesh: the level's walkable geometry spans {} x {} cells of {} m ({}); no navmesh", w, h, c.cs,
+             w < 1 || h < 1 ? "nothing to walk on" : "more than 2048 x 2048");
+        return false;
+    }
+    rcCalcGridSize(c.bmin, c.bmax, c.cs, &c.width, &c.height);
+    return true;
 }
 
 // Rasterised, filtered and eroded spans: where an agent's centre may stand.
@@ -130,7 +154,8 @@ bool NavMesh::build(const NavGeometry& g, const NavSettings& s) {
     clear();
     if (g.empty()) return false;
     rcContext ctx(false);
-    const rcConfig c = configFor(g, s);
+    rcConfig c = configFor(g, s);
+    if (!sizeGrid(c)) return false;
     Compact chf = walkableSpans(ctx, g, c);
     Polygons p = chf ? polygons(ctx, *chf, c) : Polygons{};
     if (!p.mesh || p.mesh->npolys == 0) return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/GameTypes.h"
 #include "game/economy/CurrencyFormat.h"
 #include "game/economy/CurrencyManager.h"
@@ -102,6 +104,40 @@ TEST_F(CurrencyTest, BalanceLoadsFromItsTextOrFallsBackToTheDefault) {
         EXPECT_EQ(log.contains("is not a whole number"), c.logged);
         world.destroyImmediate(coins.gameObject());
     }
+}
+
+// A balance stored as an integer (what a JSON number in prefs_set stores) is that number, and
+// is written back as text; sums stop at the ends of the 64-bit range.
+TEST_F(CurrencyTest, StoredIntegerBalanceIsReadAndSumsSaturate) {
+    store.setInt(CurrencyManager::KEY_CURRENCY_OWNED, 150);
+    platform::LogCapture log;
+    auto& coins = makeManager({{"_defaultValue", 75}});
+    EXPECT_EQ(coins.currencyOwned, 150);
+    EXPECT_EQ(log.count("Stored \"CoinsOwned\" is the integer 150, not its text; read as 150"), 1);
+    EXPECT_EQ(store.getString(CurrencyManager::KEY_CURRENCY_OWNED, ""), "150");
+
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t owned, add, expected;
+        bool logged;
+    };
+    const Case cases[] = {{kMax - 150, 150, kMax, false}, {kMax, 150, kMax, true},
+                          {kMax - 10, kMax, kMax, true},   {kMin + 5, -10, kMin, true},
+                          {kMax, -1, kMax - 1, false}};
+    for (const Case& c : cases) {
+        coins.currencyOwned = c.owned;
+        coins.currencyEarnedThisLevel = 0;
+        log.clear();
+        coins.UpdateCurrency(c.add, true, false);
+        EXPECT_EQ(coins.currencyOwned, c.expected) << c.owned << " + " << c.add;
+        EXPECT_EQ(store.getString(CurrencyManager::KEY_CURRENCY_OWNED, ""), std::to_string(c.expected));
+        EXPECT_EQ(log.contains("is past the largest balance"), c.logged) << c.owned << " + " << c.add;
+    }
+    store.setString(CurrencyManager::KEY_CURRENCY_OWNED, "9223372036854775808");
+    log.clear();
+    auto& again = makeManager({{"_defaultValue", 75}});
+    EXPECT_EQ(again.currencyOwned, 75) << "one past the largest balance is no whole number we keep";
+    EXPECT_TRUE(log.contains("is not a whole number"));
 }
 
 TEST_F(CurrencyTest, UpdateStoresRedrawsAndPulsesOnlyOnGains) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "game/GameTypes.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/enemies/EnemyController.h"
@@ -94,6 +99,59 @@ TEST_F(GameFlowTest, LevelChoiceFromStoredIndexAndOverrides) {
     }
     ASSERT_FALSE(analytics->events().empty());
     EXPECT_EQ(analytics->events().front()["level"], 0) << "analytics gets the 0-based index";
+}
+
+// Stored and command-line level values that name no level play the first one, with a line; a
+// stored one is repaired. The largest ones wrap the seed, never overflow.
+TEST_F(GameFlowTest, LevelValuesThatNameNoLevelPlayTheFirst) {
+    struct Case {
+        int stored, testLevel;
+        const char* level;
+        int levelIndex;
+        const char* line;  // empty: none
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {-5, -1, "Level1", 0, "Stored \"LevelIndex\" -5 is not a level index", 0},
+        {INT32_MIN, -1, "Level1", 0, "Stored \"LevelIndex\" -2147483648 is not a level index", 0},
+        {INT32_MAX, -1, "Level1", 0, "Stored \"LevelIndex\" 2147483647 is not a level index", 0},
+        {INT32_MAX - 1, -1, "", INT32_MAX - 1, "", INT32_MAX - 1},
+        {7, 0, "Level1", 0, "Level override 0 names no level", 7},
+        {7, -2147483647, "Level1", 0, "Level override -2147483647 names no level", 7},
+        {7, INT32_MIN, "Level1", 0, "Level override -2147483648 names no level", 7},
+        {7, INT32_MAX, "", INT32_MAX - 1, "", 7},
+    };
+    for (const auto& c : cases) {
+        store.setInt(GameManager::KEY_LEVEL_INDEX, c.stored);
+        platform::LogCapture log;
+        auto& gm = makeManager({{"_testLevel", c.testLevel}, {"_maxLevels", 5}});
+        const std::string what = std::to_string(c.stored) + " / " + std::to_string(c.testLevel);
+        const std::string placed = placedLevel();
+        if (*c.level) {
+            EXPECT_EQ(placed, c.level) << what;
+        } else {
+            EXPECT_NE(placed, "") << what << ": a seeded pick past the authored levels";
+        }
+        EXPECT_EQ(gm.GetLevelIndex(), c.levelIndex) << what;
+        if (*c.line) {
+            EXPECT_EQ(log.count(c.line), 1) << what;
+        }
+        EXPECT_EQ(store.getInt(GameManager::KEY_LEVEL_INDEX), c.storedAfter) << what;
+        world.destroyImmediate(gm.gameObject());
+    }
+}
+
+TEST_F(GameFlowTest, ALevelRecordWithoutItsMapSaysSo) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vantorel-no-map-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Levels");
+    std::ofstream(dir / "Levels/Level_1.json") << R"({"type": "LevelData"})";
+    res.addRoot(dir);
+    store.setInt(GameManager::KEY_LEVEL_INDEX, 0);
+    platform::LogCapture log;
+    makeManager({{"_testLevel", -1}, {"_maxLevels", 5}});
+    EXPECT_EQ(placedLevel(), "");
+    EXPECT_EQ(log.count((dir / "Levels/Level_1.json").string() + ": $.levelTemplate: missing; no level is placed"), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GameFlowTest, PastTheLastLevelTheSeededPickIsStableAndNeverOneOrTwo) {

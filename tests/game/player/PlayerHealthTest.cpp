@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/GameTypes.h"
+#include "game/flow/GameManager.h"
 #include "game/player/PlayerHealth.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenSubsystem.h"
@@ -110,4 +113,40 @@ TEST_F(PlayerHealthTest, BarAndNumberCountToTheNewHealth) {
         EXPECT_FLOAT_EQ(bar.value(), float(c.to)) << c.change;
         world.step(50, 0.01f);  // past the camera shake spacing
     }
+}
+
+// With the designer switch on, the stored health starts the next level; a stored value no
+// player can have (dead, negative, above the maximum) starts at full health, said and removed.
+TEST_F(PlayerHealthTest, CarriedHealthStartsTheLevelAndBadValuesAreRepaired) {
+    auto& store = world.addService(std::shared_ptr<platform::SettingsStore>(platform::SettingsStore::inMemory()));
+    auto& gmObject = world.createObject("GameManager");
+    gmObject.setActive(false);
+    auto& gm = gmObject.addComponent<GameManager>();
+    platform::LoadContext ctx("test");
+    platform::readFields(GameManager::type(), &gm, {{"_testLevel", GameManager::kNoLevel}, {"healthPersistAcrossLevel", true}},
+                         ctx);
+    gmObject.setActive(true);
+    struct Case {
+        std::optional<int> stored;
+        int starts;
+        bool repaired;
+    };
+    const Case cases[] = {{std::nullopt, 100, false}, {40, 40, false}, {1, 1, false}, {100, 100, false},
+                          {0, 100, true},             {-5, 100, true}, {150, 100, true}, {INT32_MIN, 100, true}};
+    for (const Case& c : cases) {
+        if (c.stored) store.setInt(PlayerHealth::PLAYER_HEALTH_KEY, *c.stored);
+        else store.remove(PlayerHealth::PLAYER_HEALTH_KEY);
+        platform::LogCapture log;
+        health->Init(nullptr);
+        const std::string what = c.stored ? std::to_string(*c.stored) : "absent";
+        EXPECT_EQ(health->currentHealth(), c.starts) << what;
+        EXPECT_FALSE(health->isDead) << what;
+        EXPECT_EQ(log.contains("is out of range 1..100; starting with full health"), c.repaired) << what;
+        EXPECT_EQ(store.has(PlayerHealth::PLAYER_HEALTH_KEY), c.stored && !c.repaired) << what;
+    }
+    gm.healthPersistAcrossLevel = false;
+    store.setInt(PlayerHealth::PLAYER_HEALTH_KEY, 40);
+    health->Init(nullptr);
+    EXPECT_EQ(health->currentHealth(), 100) << "with the switch off the stored value is not read";
+    EXPECT_TRUE(store.has(PlayerHealth::PLAYER_HEALTH_KEY)) << "nor touched";
 }

@@ -114,6 +114,25 @@ TEST_F(PlayerTest, HalfPushedJoystickMovesFasterThanJustPastHalf) {
     EXPECT_FALSE(player.playerMovement->canMove);
 }
 
+// While aiming the player walks at the shooting speed; the aim is read again every frame.
+TEST_F(PlayerTest, AimingWalksAtTheShootingSpeed) {
+    PlayerController& player = makePlayer();
+    auto* body = world.find("/PlayerBody")->getComponent<platform::Rigidbody>();
+    body->transform().setPosition({0, 100, 0});
+    body->setUseGravity(false);
+    for (const float push : {1.0f, 0.4f}) {
+        const float factor = push < 0.5f ? 2 * push : push;
+        input->setScriptedJoystick(Vec2(0, push));
+        world.step(3, 0.02f);
+        EXPECT_NEAR(body->velocity().z, 200 * 0.02f * factor, 1e-3f) << "walking, push " << push;
+        player.playerMovement->Rotate({1, 0, 0});  // a target to the right
+        world.step(1, 0.02f);
+        EXPECT_NEAR(body->velocity().z, 100 * 0.02f * factor, 1e-3f) << "aiming, push " << push;
+        world.step(1, 0.02f);
+        EXPECT_NEAR(body->velocity().z, 200 * 0.02f * factor, 1e-3f) << "no target: walking again";
+    }
+}
+
 TEST_F(PlayerTest, PushDirectionMapsToYaw) {
     struct Case {
         Vec2 push;

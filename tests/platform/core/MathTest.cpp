@@ -100,3 +100,10 @@ TEST(Math, RoundToIntHalvesToEven) {
     const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}};
     for (auto [v, r] : cases) EXPECT_EQ(roundToInt(v), r) << v;
 }
+
+TEST(Math, LerpClampsTToZeroToOne) {
+    const std::pair<float, float> cases[] = {{-1.0f, 10}, {-0.01f, 10}, {0, 10}, {0.25f, 12.5f},
+                                             {1, 20},     {1.01f, 20},  {5, 20}};
+    for (const auto& [t, expected] : cases) EXPECT_FLOAT_EQ(lerp(10, 20, t), expected) << "t = " << t;
+    EXPECT_FLOAT_EQ(lerp(20, 10, 2), 10) << "clamped going down too";
+}

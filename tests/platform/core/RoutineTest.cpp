@@ -97,6 +97,22 @@ TEST_F(RoutineTest, ScaledAndRealWaitsUnderTimeScale) {
     }
 }
 
+// Frame times of 1/4 s add up exactly, so the deadline is met, not passed: the wait ends in the
+// frame whose time equals it, not one later.
+TEST_F(RoutineTest, WaitSecondsWakesInTheFrameThatReachesItsDeadline) {
+    const std::pair<float, int> cases[] = {{0.25f, 1}, {0.5f, 2}, {1.0f, 4}};
+    for (const auto& [seconds, frames] : cases) {
+        World w;
+        auto& h = w.createObject("H").addComponent<Host>();
+        h.startRoutine(WaitScaled(h, seconds));
+        h.startRoutine(WaitReal(h, seconds));
+        for (int i = 1; i < frames; ++i) w.frame(0.25f);
+        EXPECT_TRUE(h.log.empty()) << seconds << " s: not before";
+        w.frame(0.25f);
+        EXPECT_EQ(h.log, (std::vector<std::string>{"scaled", "real"})) << seconds << " s: at the deadline";
+    }
+}
+
 TEST_F(RoutineTest, NestedRoutineResumesItsCaller) {
     host.startRoutine(Parent(host));
     EXPECT_EQ(host.log, (std::vector<std::string>{"parent", "child"}));

@@ -218,3 +218,51 @@ TEST_F(WorldTest, EventsDropDeadSubscribersAndRemoveOneHandler) {
     EXPECT_EQ(a.hits, 1);
     EXPECT_EQ(event.size(), 1u);
 }
+
+// Handlers removed in bulk while the event runs are skipped, and the one after them still runs.
+TEST_F(WorldTest, RemovingHandlersDuringAnInvokeSkipsNoOther) {
+    struct Listener : Component {
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+        std::vector<std::string>* calls = nullptr;
+    };
+    auto& a = world.createObject("A").addComponent<Listener>();
+    auto& b = world.createObject("B").addComponent<Listener>();
+    auto& c = world.createObject("C").addComponent<Listener>();
+    for (const bool clearAll : {false, true}) {
+        Event<> event;
+        std::vector<std::string> calls;
+        event.subscribe(a, 1, [&] {
+            calls.push_back("a");
+            if (clearAll) event.clear();
+            else event.unsubscribeAll(a);
+        });
+        event.subscribe(b, 1, [&] { calls.push_back("b"); });
+        event.subscribe(c, 1, [&] { calls.push_back("c"); });
+        event.invoke();
+        const std::vector<std::string> expected =
+            clearAll ? std::vector<std::string>{"a"} : std::vector<std::string>{"a", "b", "c"};
+        EXPECT_EQ(calls, expected) << (clearAll ? "clear" : "unsubscribeAll");
+        EXPECT_EQ(event.size(), clearAll ? 0u : 2u);
+        calls.clear();
+        event.invoke();
+        EXPECT_EQ(calls, clearAll ? std::vector<std::string>{} : (std::vector<std::string>{"b", "c"}));
+    }
+}
+
+// A delayed call that throws is logged; later frames run, and so do the other delayed calls.
+TEST_F(WorldTest, ADelayedCallThatThrowsIsLoggedAndFramesGoOn) {
+    world.createObject("Good").addComponent<Recorder>();
+    int later = 0;
+    world.invokeNextFrame([] { throw std::runtime_error("late boom"); });
+    world.invokeNextFrame([&] { ++later; });
+    world.invokeRealtime(0.01f, [] { throw 7; });
+    LogCapture log;
+    world.frame(1.0f / 60);
+    EXPECT_EQ(log.count("Exception in a delayed call: late boom"), 1);
+    EXPECT_EQ(log.count("Exception in a delayed call"), 2);
+    EXPECT_EQ(later, 1);
+    journal().clear();
+    world.frame(1.0f / 60);
+    EXPECT_FALSE(log.contains("called from inside a frame"));
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "r.update"), journal().end()) << "the next frame ran";
+}

@@ -273,3 +273,33 @@ TEST_F(Nav, BadSettingsAreLoggedAndReplaced) {
 }
 
 }  // namespace
+
+// Geometry Recast cannot grid is refused with a line, and the mesh stays empty.
+TEST_F(Nav, DegenerateOrOversizedLevelsBuildNoMeshAndSaySo) {
+    struct Case {
+        Vec3 at, size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, "spans 0 x 0 cells of 0.2 m (nothing to walk on)"},
+        {{0, 0, 0}, {0, 1, 30}, "spans 0 x 150 cells of 0.2 m (nothing to walk on)"},
+        {{0, -0.5f, 0}, {1e6f, 1, 1e6f}, "reaches past 100000 m from the origin"},
+        {{0, -0.5f, 0}, {1e4f, 1, 1e4f}, "spans 50000 x 50000 cells of 0.2 m (more than 2048 x 2048)"},
+        {{1e7f, 0, 0}, {20, 1, 20}, "reaches past 100000 m from the origin"},
+    };
+    for (const Case& c : cases) {
+        world.destroyImmediate(*level);
+        level = &world.createObject("Level");
+        addBox("Floor", c.at, c.size, 0);
+        LogCapture log;
+        world.step(1);
+        EXPECT_EQ(log.count(std::string("NavMesh: the level's ") + (c.line[0] == 's' ? "walkable geometry " : "geometry ") + c.line), 1)
+            << c.line << (log.lines().empty() ? "" : "\ngot: " + log.lines().front());
+        EXPECT_FALSE(nav.mesh().nearestPoint(c.at, {1, 1, 1}));
+    }
+    world.destroyImmediate(*level);
+    level = &world.createObject("Level");
+    addBox("Floor", {0, -0.5f, 0}, {20, 1, 20}, 0);
+    world.step(1);
+    EXPECT_TRUE(nav.mesh().nearestPoint({0, 0, 8}, {0.2f, 0.5f, 0.2f})) << "a sound level builds again";
+}

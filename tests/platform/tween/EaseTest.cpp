@@ -81,3 +81,22 @@ TEST(Ease, ZeroDurationGivesTheEnd) {
 }
 
 }  // namespace
+
+// Each of the four arcs, just inside its ends: a wrong arc boundary lifts the curve above 1.
+TEST(Ease, OutBounceStaysInsideEachOfItsArcs) {
+    struct Arc {
+        float from, to;  // the arc's span of u
+        float floor;     // its lowest value (at its ends it touches 1)
+    };
+    const Arc arcs[] = {{0, 1 / 2.75f, 0}, {1 / 2.75f, 2 / 2.75f, 0.75f}, {2 / 2.75f, 2.5f / 2.75f, 0.9375f},
+                        {2.5f / 2.75f, 1, 0.984375f}};
+    for (const Arc& arc : arcs)
+        for (int i = 1; i < 20; ++i) {
+            const float u = arc.from + (arc.to - arc.from) * float(i) / 20;
+            const float v = evaluateEase(Ease::OutBounce, u, 1, 1.70158f);
+            EXPECT_LE(v, 1.0f) << "u = " << u;
+            EXPECT_GE(v, arc.floor - 1e-6f) << "u = " << u;
+        }
+    EXPECT_NEAR(evaluateEase(Ease::OutBounce, 0.38f, 1, 1.70158f), 0.957025f, 1e-5f) << "early in the second arc";
+    EXPECT_NEAR(evaluateEase(Ease::OutBounce, 1.5f / 2.75f, 1, 1.70158f), 0.75f, 1e-6f) << "the second arc's dip";
+}
