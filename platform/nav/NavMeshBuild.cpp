@@ -48,21 +48,24 @@ rcConfig configFor(const NavGeometry& g, const NavSettings& s) {
 // (and crashes it), and one spread over kilometres asks for gigabytes. Both are refused here,
 // with the size, before anything is allocated.
 constexpr double kMaxGridCells = 2048.0 * 2048.0;
-constexpr float kMaxCoordinate = 1e5f;  // beyond, a float cannot place cells a fraction of a metre apart
+constexpr float kMaxCoordinate =
+    1e5f;  // beyond, a float cannot place cells a fraction of a metre apart
 
 bool sizeGrid(rcConfig& c) {
     for (int i = 0; i < 3; ++i)
         if (!(std::abs(c.bmin[i]) <= kMaxCoordinate && std::abs(c.bmax[i]) <= kMaxCoordinate)) {
-            logf("NavMesh: the level's geometry reaches past {} m from the origin ({}, {}, {} to {}, {}, {}); no "
-                 "navmesh",
-                 kMaxCoordinate, c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2]);
+            logf(
+                "NavMesh: the level's geometry reaches past {} m from the origin ({}, {}, {} to "
+                "{}, {}, {}); no "
+                "navmesh",
+                kMaxCoordinate, c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2]);
             return false;
         }
     const double w = std::round((double(c.bmax[0]) - c.bmin[0]) / c.cs);
     const double h = std::round((double(c.bmax[2]) - c.bmin[2]) / c.cs);
     if (w < 1 || h < 1 || w * h > kMaxGridCells) {
-        logf("NavMesh: the level's walkable geometry spans {} x {} cells of {} m ({}); no navmesh", w, h, c.cs,
-             w < 1 || h < 1 ? "nothing to walk on" : "more than 2048 x 2048");
+        logf("NavMesh: the level's walkable geometry spans {} x {} cells of {} m ({}); no navmesh",
+             w, h, c.cs, w < 1 || h < 1 ? "nothing to walk on" : "more than 2048 x 2048");
         return false;
     }
     rcCalcGridSize(c.bmin, c.bmax, c.cs, &c.width, &c.height);
