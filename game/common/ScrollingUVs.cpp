@@ -3,6 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
 
 namespace Vantorel {
 
@@ -20,8 +21,10 @@ void ScrollingUVs::start() {
     _hasTarget = TargetMaterial() != nullptr;
 }
 
-// The mesh renderer's own instance, so copies of one material scroll on their own.
+// The interface image's material first, else the mesh renderer's own instance, so copies of
+// one material scroll on their own.
 platform::render::Material* ScrollingUVs::TargetMaterial() {
+    if (auto* image = getComponent<platform::ui::Image>()) return image->material();
     if (auto* renderer = getComponent<platform::render::MeshRenderer>())
         return renderer->material();
     return nullptr;
@@ -30,8 +33,10 @@ platform::render::Material* ScrollingUVs::TargetMaterial() {
 void ScrollingUVs::lateUpdate() {
     if (!_hasTarget) return;
     _uvOffset += _uvAnimationRate * world().time().frameDeltaTime;
-    if (platform::render::Material* material = TargetMaterial())
-        material->setTextureOffset(_textureName, _uvOffset);
+    platform::render::Material* material = TargetMaterial();
+    if (!material) return;
+    material->setTextureOffset(_textureName, _uvOffset);
+    if (auto* image = getComponent<platform::ui::Image>()) image->materialChanged();
 }
 
 }  // namespace Vantorel

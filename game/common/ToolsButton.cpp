@@ -22,11 +22,12 @@ void ToolsButton::start() {
         panel->onDraw.subscribe(*this, &ToolsButton::DrawDebug);
 }
 
+// A developer's button: it shows only while the developer panel is open, so play stays clear.
 void ToolsButton::DrawDebug() {
     auto* panel = platform::render::DevPanel::find(world());
     GrayScalePost* gray = _grayScale.get();
-    if (panel && gray && panel->button({10, 150, 50, 30}, kLabel))
-        gray->setEnabled(!gray->enabled());
+    if (!panel || !panel->visible() || !gray) return;
+    if (panel->button({10, 150, 50, 30}, kLabel)) gray->setEnabled(!gray->enabled());
 }
 
 void ToolsButton::onDestroy() {

@@ -494,7 +494,7 @@ void GlRenderer::drawUi(const UiDrawList& ui) {
             glDisable(GL_SCISSOR_TEST);
         }
         setUniform(ui_, "uDistanceField", b.distanceField ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, uiTexture(b.texture));
+        glBindTexture(GL_TEXTURE_2D, b.material ? materialTexture(*b.material) : uiTexture(b.texture));
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(b.firstIndex) * 4));
     }

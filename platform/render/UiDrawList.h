@@ -9,6 +9,8 @@
 
 namespace platform::render {
 
+class Material;
+
 using TextureId = uint32_t;  // 0 = plain white
 
 struct UiVertex {
@@ -27,6 +29,8 @@ struct UiBatch {
     UiRect clip{};               // width 0: no clipping
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    // Drawn with this material's texture file (repeating) instead of `texture`, when set.
+    const Material* material = nullptr;
 };
 
 struct UiDrawList {

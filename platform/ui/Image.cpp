@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Material.h"
 
 namespace platform::ui {
 
@@ -14,13 +15,17 @@ const TypeInfo& Image::type() {
                   property("ringThickness", &Image::ringThickness, &Image::setRingThickness),
                   property("filled", &Image::filled, &Image::setFilled),
                   property("fillMethod", &Image::fillMethod, &Image::setFillMethod),
-                  property("fillAmount", &Image::fillAmount, &Image::setFillAmount)});
+                  property("fillAmount", &Image::fillAmount, &Image::setFillAmount),
+                  property("material", &Image::material, &Image::setMaterial)});
     return info;
 }
 
 void Image::setSprite(SpriteSheet* sheet, int index) {
     setSheet(sheet);
     setSpriteIndex(index);
+}
+void Image::setMaterial(render::Material* m) {
+    assign(material_, m);
 }
 void Image::setSheet(SpriteSheet* sheet) {
     assign(sheet_, sheet);
@@ -78,7 +83,10 @@ void Image::buildShape(UiMesh& mesh, UiRectF rect) const {
 
 void Image::buildMesh(UiMesh& mesh, UiRectF rect) {
     UiMesh whole;
-    if (spriteValid())
+    if (material_ && !material_->texture().empty()) {
+        const Vec2 offset = material_->textureOffset(), scale = material_->textureScale();
+        whole.addMaterialQuad(*material_, rect, {offset, offset + scale}, drawColor());
+    } else if (spriteValid())
         whole.addQuad(&sheet_->atlas(), rect, sheet_->uv(sprite_), drawColor());
     else
         buildShape(whole, rect);

@@ -4,6 +4,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/SpriteSheet.h"
 
+namespace platform::render {
+class Material;
+}
+
 namespace platform::ui {
 
 enum class ImageShape { Rect, RoundedRect, Circle, Ring };
@@ -30,6 +34,12 @@ class Image final : public Graphic {
     void setFillMethod(FillMethod m);
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float a);
+    // A material with a texture file shows that texture over the rectangle, moved and scaled by
+    // the material's main texture offset and scale (it repeats); it takes the place of a sprite.
+    render::Material* material() const { return material_; }
+    void setMaterial(render::Material* m);
+    // The material's offset or scale changed: draw again.
+    void materialChanged() { markChanged(); }
 
   protected:
     void buildMesh(UiMesh& mesh, UiRectF rect) override;
@@ -40,6 +50,7 @@ class Image final : public Graphic {
 
     SpriteSheet* sheet_ = nullptr;
     int sprite_ = -1;
+    render::Material* material_ = nullptr;
     ImageShape shape_ = ImageShape::Rect;
     float cornerRadius_ = 16;
     float ringThickness_ = 8;

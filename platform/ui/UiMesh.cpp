@@ -63,13 +63,21 @@ std::vector<std::vector<HalfPlane>> fillRegions(UiRectF r, FillMethod method, fl
 
 }  // namespace
 
-MeshPart& UiMesh::part(const UiTexture* texture) {
-    if (parts_.empty() || parts_.back().texture != texture) parts_.push_back({texture, {}, {}});
+MeshPart& UiMesh::part(const UiTexture* texture, const render::Material* material) {
+    if (parts_.empty() || parts_.back().texture != texture || parts_.back().material != material)
+        parts_.push_back({texture, material, {}, {}});
     return parts_.back();
 }
 
+void UiMesh::addMaterialQuad(const render::Material& material, UiRectF r, UvRect uv, Color c) {
+    addQuadTo(part(nullptr, &material), r, uv, c);
+}
+
 void UiMesh::addQuad(const UiTexture* texture, UiRectF r, UvRect uv, Color c) {
-    MeshPart& p = part(texture);
+    addQuadTo(part(texture), r, uv, c);
+}
+
+void UiMesh::addQuadTo(MeshPart& p, UiRectF r, UvRect uv, Color c) {
     const auto base = uint32_t(p.vertices.size());
     const Vec2 lo = r.min, hi = r.max();
     p.vertices.push_back({{lo.x, hi.y}, {uv.min.x, uv.min.y}, c});

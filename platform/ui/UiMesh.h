@@ -6,6 +6,10 @@
 #include "platform/core/Math.h"
 #include "platform/ui/UiTextures.h"
 
+namespace platform::render {
+class Material;
+}
+
 namespace platform::ui {
 
 struct MeshVertex {
@@ -15,7 +19,8 @@ struct MeshVertex {
 };
 
 struct MeshPart {
-    const UiTexture* texture = nullptr;  // null: plain white
+    const UiTexture* texture = nullptr;          // null: plain white
+    const render::Material* material = nullptr;  // its texture file instead, when set
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
 };
@@ -41,16 +46,19 @@ class UiMesh {
     void clear() { parts_.clear(); }
     bool empty() const { return parts_.empty(); }
     const std::vector<MeshPart>& parts() const { return parts_; }
-    MeshPart& part(const UiTexture* texture);
+    MeshPart& part(const UiTexture* texture, const render::Material* material = nullptr);
 
     // Sprite texture coordinates map over the rectangle (uv.min at the top-left corner).
     void addQuad(const UiTexture* texture, UiRectF r, UvRect uv, Color c);
+    // A quad showing a material's texture file; uv may run past 0..1, the texture repeats.
+    void addMaterialQuad(const render::Material& material, UiRectF r, UvRect uv, Color c);
     void addRoundedRect(UiRectF r, float radius, Color c);
     void addEllipse(UiRectF r, Color c);
     void addRing(UiRectF r, float thickness, Color c);
 
   private:
     void addFan(Vec2 center, const std::vector<Vec2>& rim, Color c);
+    static void addQuadTo(MeshPart& p, UiRectF r, UvRect uv, Color c);
     std::vector<MeshPart> parts_;
 };
 

@@ -251,12 +251,13 @@ void UiSystem::Impl::appendMesh(const DrawItem& item) {
         auto& batches = drawList.batches;
         const bool sameBatch =
             !batches.empty() && batches.back().texture == texture &&
+            batches.back().material == part.material &&
             batches.back().distanceField == distanceField && batches.back().clip.x == item.clip.x &&
             batches.back().clip.y == item.clip.y && batches.back().clip.width == item.clip.width &&
             batches.back().clip.height == item.clip.height;
         if (!sameBatch)
-            batches.push_back(
-                {texture, distanceField, item.clip, uint32_t(drawList.indices.size()), 0});
+            batches.push_back({texture, distanceField, item.clip, uint32_t(drawList.indices.size()),
+                               0, part.material});
         const auto base = uint32_t(drawList.vertices.size());
         for (const MeshVertex& v : part.vertices) {
             const Vec4 w = m * Vec4(v.position, 0, 1);
