@@ -60,8 +60,7 @@ TEST_F(WeaponBarTest, AnEmptyWeaponGivesWayToTheFirstIdleOneAndTheLastToTheDefau
 
     // The last weapon runs dry: the default items come at once and their pistol is held.
     platform::LogCapture log;
-    for (int i = 0; i < 30; ++i) rifle->DecreaseBulletCount();
-    advance(rifle->weaponData.reloadTime + 0.1f);
+    ASSERT_EQ(rifle->remainingBullets(), 30);
     for (int i = 0; i < 30; ++i) rifle->DecreaseBulletCount();
     ASSERT_TRUE(log.contains("Bullet Empty"));
     advance(0.2f);
