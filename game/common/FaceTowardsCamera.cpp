@@ -42,7 +42,9 @@ void FaceTowardsCamera::FaceCamera() {
     if (!camera) return;
     const platform::Vec3 away = transform().position() - camera->transform().position();
     if (glm::length(away) < 1e-5f) return;
-    transform().setRotation(platform::lookRotation(glm::normalize(away)));
+    // The camera's own up keeps text level on screen wherever the object stands in the view.
+    const platform::Vec3 up = camera->transform().rotation() * platform::Vec3(0, 1, 0);
+    transform().setRotation(platform::lookRotation(glm::normalize(away), up));
 }
 
 }  // namespace Vantorel

@@ -15,9 +15,10 @@ const platform::TypeInfo& Move3DObjectToUI::type() {
     using platform::field;
     using M = Move3DObjectToUI;
     static const platform::TypeInfo info = platform::makeType<M, platform::Component>(
-        "Move3DObjectToUI", {field("_speed", &M::_speed), field("_target", &M::_target),
-                             field("_targetPosition", &M::_targetPosition), field("_cam", &M::_cam),
-                             field("_moveTowardsTarget", &M::_moveTowardsTarget)});
+        "Move3DObjectToUI",
+        {field("_speed", &M::_speed), field("_targetDepth", &M::_targetDepth),
+         field("_target", &M::_target), field("_targetPosition", &M::_targetPosition),
+         field("_cam", &M::_cam), field("_moveTowardsTarget", &M::_moveTowardsTarget)});
     return info;
 }
 
@@ -51,11 +52,13 @@ void Move3DObjectToUI::burst() {
         });
 }
 
-// The interface counts pixels up from the bottom, the camera down from the top.
+// The interface counts pixels up from the bottom, the camera down from the top. The depth is the
+// designer's: under a steep camera a deep point lies below the floor, and the coin with it.
 Vec3 Move3DObjectToUI::worldPointUnderTarget() const {
     const platform::render::Camera* cam = _cam.get();
     if (!cam) return _targetPosition;
-    return cam->screenToWorldPoint({_target.x, float(cam->pixelHeight()) - _target.y, 50});
+    return cam->screenToWorldPoint(
+        {_target.x, float(cam->pixelHeight()) - _target.y, _targetDepth});
 }
 
 // Homing uses scaled time: at time scale 0 the coin waits in the air.

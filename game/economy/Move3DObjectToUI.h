@@ -23,6 +23,7 @@ class Move3DObjectToUI final : public platform::Component {
     platform::Vec3 worldPointUnderTarget() const;
 
     float _speed = 50;
+    float _targetDepth = 50;  // distance in front of the camera of the point it homes in on
     platform::Vec3 _target{0};
     platform::Vec3 _targetPosition{0};
     std::function<void()> _callback;

@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "platform/core/Log.h"
+#include "platform/render/Material.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -214,6 +215,35 @@ TEST_F(DrawList, BadSpriteIndicesAreLoggedOnceAndTheShapeIsDrawn) {
     world.step(1);
     EXPECT_EQ(log.count("Image /Canvas/Icon: sprite 3 is not in sheet UI/Empty"), 1);
     EXPECT_EQ(ui.drawList().vertices.size(), 4u);
+}
+
+// A textured material draws its own batch, its texture placed by the material's offset and scale;
+// a changed offset shows once the image is told.
+TEST_F(DrawList, MaterialImagesShowTheirTextureMovedByItsOffset) {
+    render::Material shine(render::ShaderKind::Unlit);
+    shine.setTexture("UI/Shine.png");
+    shine.setTextureScale(render::Material::kMainTexture, {0.5f, 1});
+    add<Image>(makeRect(canvas, "Plain", {0, 0}, {10, 10}));
+    Image& image = add<Image>(makeRect(canvas, "Shine", {0, 0}, {100, 50}));
+    image.setMaterial(&shine);
+    world.step(1);
+    const auto& list = ui.drawList();
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.batches[0].material, nullptr);
+    EXPECT_EQ(list.batches[1].material, &shine);
+    const auto uvAt = [&](size_t corner) { return ui.drawList().vertices[4 + corner].uv; };
+    expectVec(uvAt(0), {0, 0});
+    expectVec(uvAt(2), {0.5f, 1});
+
+    shine.setTextureOffset(render::Material::kMainTexture, {0.25f, 0});
+    image.materialChanged();
+    world.step(1);
+    expectVec(uvAt(0), {0.25f, 0});
+    expectVec(uvAt(2), {0.75f, 1});
+
+    image.setMaterial(nullptr);
+    world.step(1);
+    EXPECT_EQ(ui.drawList().batches.size(), 1u) << "without it the shape joins the plain batch";
 }
 
 }  // namespace
