@@ -58,6 +58,9 @@ class FlyToInterfaceTest : public ::testing::Test {
 
 TEST_F(FlyToInterfaceTest, WithoutBurstACoinHomesInAtOnceAndArrivesOnce) {
     Move3DObjectToUI& coin = makeCoin({3, 0, 40});
+    platform::LoadContext ctx("test");
+    platform::readFields(Move3DObjectToUI::type(), &coin, {{"_targetDepth", 50}}, ctx);
+    ASSERT_FALSE(ctx.hadProblems());
     int arrivals = 0;
     coin.SetTarget(screenMiddle(), false, [&] { ++arrivals; });
     EXPECT_TRUE(coin.movingTowardsTarget());
