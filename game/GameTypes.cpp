@@ -21,6 +21,7 @@
 #include "game/flow/TextToast.h"
 #include "game/flow/TransitionManager.h"
 #include "game/inventory/InventoryTypes.h"
+#include "game/loot/LootTypes.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/CharacterIK.h"
 #include "game/player/PlayerAnimation.h"
@@ -63,6 +64,7 @@ void registerGameTypes() {
     TypeRegistry::add<TutorialManager>();
     registerEconomyTypes();
     registerInventoryTypes();
+    registerLootTypes();
     registerWeaponTypes();
     registerWeaponBarTypes();
     registerEnemyEffectTypes();

@@ -6,6 +6,9 @@
 #include "game/enemies/EnemyAI.h"
 #include "game/enemies/Ragdoll.h"
 #include "game/flow/GameManager.h"
+#include "game/inventory/InventoryHandler.h"
+#include "game/loot/LootDrop.h"
+#include "game/loot/LootDropPoint.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/GunModel.h"
 #include "game/weapons/GunSlot.h"
@@ -65,7 +68,9 @@ const platform::TypeInfo& EnemyController::type() {
          field("_lastIndicatorValue", &C::_lastIndicatorValue),
          field("isBurning", &C::_isBurning),
          field("_rigidBody", &C::_rigidBody),
-         field("lastTimeShowDamageText", &C::lastTimeShowDamageText)},
+         field("lastTimeShowDamageText", &C::lastTimeShowDamageText),
+         field("_lootDrop", &C::_lootDrop),
+         field("_lootDropPoint", &C::_lootDropPoint)},
         {method("Init", &C::Init), method("TakeDamage", &C::TakeDamage),
          method("ShootBullet", &C::ShootBullet), method("StartBurning", &C::StartBurning),
          method("StopBurning", &C::StopBurning), method("AddForceDirection", &C::AddForceDirection),
@@ -76,7 +81,7 @@ const platform::TypeInfo& EnemyController::type() {
          method("UpdateHealthUISlider", &C::UpdateHealthUISlider),
          method("SetHealthUISliderValue", &C::SetHealthUISliderValue),
          method("MeshColorChangeOnTakeDamage", &C::MeshColorChangeOnTakeDamage),
-         method("OnDead", &C::OnDead)});
+         method("SpawnLootDrop", &C::SpawnLootDrop), method("OnDead", &C::OnDead)});
     return info;
 }
 
@@ -231,10 +236,24 @@ void EnemyController::OnDead(BulletType bulletType) {
     if (EnemyAI* ai = _enemyAI.get()) ai->SetCurrentState(EnemyAI::EnemyAIStates::Dead);
     SetHealthUISliderValue(0);
     _deadVFX = ChooseDeadEffect(bulletType);
+    SpawnLootDrop();
     StopBurning();
     SpawnRagdoll(bulletType == BulletType::Lighting);
     SpawnDeadEffect();
     world().destroy(gameObject());
+}
+
+// Every death drops exactly one crate; what it holds is the crate's business.
+void EnemyController::SpawnLootDrop() {
+    const LootDrop* crateTemplate = _lootDrop.get();
+    if (!crateTemplate) return;
+    LootDrop& crate =
+        world().instantiate(*crateTemplate, transform().position(), platform::quatIdentity());
+    platform::log("Spawning loot drop");
+    LootDropPoint* points = _lootDropPoint.get();
+    const platform::GameObject* point = points ? points->GetValidRandomPoint() : nullptr;
+    const platform::Vec3 end = point ? point->transform().position() : transform().position();
+    crate.Init(end, transform().position().y);
 }
 
 platform::GameObject* EnemyController::ChooseDeadEffect(BulletType bulletType) const {
@@ -266,7 +285,9 @@ void EnemyController::SpawnDeadEffect() {
 void EnemyController::ShootBullet() {
     Weapon* weapon = currentWeapon.get();
     GameManager* gm = GameManager::Instance.get();
-    if (!weapon || _tempTimer < weapon->fireInterval || _isReloading || (gm && gm->levelEnded()))
+    const InventoryHandler* inventory = InventoryHandler::Instance.get();
+    if (!weapon || _tempTimer < weapon->fireInterval || _isReloading ||
+        (inventory && inventory->isIventoryOpen) || (gm && gm->levelEnded()))
         return;
     _tempTimer = 0;
     PlayAnimation("Shooting", 0.3f, AnimationLayerOf(weapon->weaponClass));

@@ -33,6 +33,8 @@ namespace Vantorel {
 class EnemyAI;
 class GunModel;
 class Ragdoll;
+class LootDrop;
+class LootDropPoint;
 class Weapon;
 
 class EnemyController final : public platform::Component {
@@ -63,6 +65,7 @@ class EnemyController final : public platform::Component {
     void UpdateHealthUISlider(int currentValue, int decreaseAmount);
     void SetHealthUISliderValue(int value);
     void MeshColorChangeOnTakeDamage();
+    void SpawnLootDrop();
     void OnDead(BulletType bulletType);
 
     bool IsReloading() const { return _isReloading; }
@@ -121,6 +124,8 @@ class EnemyController final : public platform::Component {
     bool _isBurning = false;
     platform::RoutineHandle burningRoutine;
     platform::Ref<platform::Rigidbody> _rigidBody;
+    platform::Ref<LootDrop> _lootDrop;
+    platform::Ref<LootDropPoint> _lootDropPoint;
     BulletType _lastDamageType = BulletType::Normal;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 // The outline copy under the picture, or null with a line saying what is missing.
 GameObject* copyOutline(platform::Transform& picture) {
-    const auto* links = InventorySystem::GetLinks();
+    const auto* links = FindInventoryLinks(picture.world());
     const GameObject* outline = links ? links->GridVisual() : nullptr;
     if (!outline) {
         platform::log("InventoryItemSO: no gridVisual outline template to copy");

@@ -1,5 +1,9 @@
 #include "game/inventory/InventorySystem.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "game/flow/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -75,7 +79,7 @@ bool placementFails() {
 bool InventorySystem::TryPlaceItem(InventoryItemSO& item, IVec2 origin, Dir dir,
                                    AmmoAndId ammoAndId, bool canSetPrefs) {
     const auto cells = item.GetGridPositionList(origin, dir);
-    if (links_) links_->CloseBin();
+    if (InventoryLinks* coordinator = links()) coordinator->CloseBin();
     const bool mayMerge = canMergeHere(ammoAndId);
     for (const IVec2 cell : cells) {
         if (!IsValidGridPosition(cell)) return placementFails();
@@ -91,8 +95,9 @@ bool InventorySystem::TryPlaceItem(InventoryItemSO& item, IVec2 origin, Dir dir,
 
 bool InventorySystem::canMergeHere(const AmmoAndId& ammoAndId) const {
     const auto* gameManager = GameManager::Instance.get();
-    return gameManager && gameManager->canWeaponBulletsMerge && links_ &&
-           links_->playerInventory() == this &&
+    const InventoryLinks* coordinator = links();
+    return gameManager && gameManager->canWeaponBulletsMerge && coordinator &&
+           coordinator->backpack() == this &&
            ammoAndId.nameString.find("Health") == std::string::npos;
 }
 
@@ -101,9 +106,13 @@ bool InventorySystem::tryMerge(PlacedObject* occupant, const AmmoAndId& ammoAndI
         occupant->nameString != ammoAndId.nameString)
         return false;
     platform::log("Matched");
-    const int total = occupant->AmmoCount() + ammoAndId.ammo;
+    // Two full magazines never wrap around into a negative count.
+    const int total =
+        int(std::clamp<int64_t>(int64_t(occupant->AmmoCount()) + ammoAndId.ammo,
+                                std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     occupant->SetAmmoCount(total);
-    links_->SetButtonAmmo(occupant->uniqueId, total);
+    if (InventoryLinks* coordinator = links())
+        coordinator->SetButtonAmmo(occupant->uniqueId, total);
     return true;
 }
 
@@ -120,7 +129,8 @@ bool InventorySystem::place(InventoryItemSO& item, const std::vector<IVec2>& cel
     instance->nameString = item.nameString;
     instance->transform().setLocalEulerAngles(
         {0, 0, -float(PlacedObjectTypeSO::GetRotationAngle(dir))});
-    if (links_) links_->SetupDragDrop(*instance, *this, item.width, item.height);
+    if (InventoryLinks* coordinator = links())
+        coordinator->SetupDragDrop(*instance, *this, item.width, item.height);
     for (const IVec2 cell : cells) _grid->GetGridObject(cell.x, cell.y)->SetPlacedObject(*instance);
     OnObjectPlaced.invoke(*this, *instance);
     OnItemAdded.invoke(ammoAndId, item.nameString, canSetPrefs);
@@ -220,8 +230,9 @@ void InventorySystem::loadRecords(const ListAddInventoryItem& list, const IVec2*
 
 void InventorySystem::loadRecord(const AddInventoryItem& record, size_t index, IVec2 origin) {
     const int id = ++tempIdCounter;
+    const InventoryLinks* coordinator = links();
     InventoryItemSO* item =
-        links_ ? links_->GetIventoryItemSoFromName(record.iventoryItemSOName) : nullptr;
+        coordinator ? coordinator->GetIventoryItemSoFromName(record.iventoryItemSOName) : nullptr;
     if (!item) {
         platform::logf("InventorySystem {}: record {}: no item named \"{}\"; skipped",
                        gameObject().path(), index, record.iventoryItemSOName);

@@ -58,9 +58,6 @@ class InventorySystem final : public platform::Component {
     std::map<int, platform::Ref<PlacedObject>> placedObjectsAndIds;
     platform::IVec2 lastGridPosition{0, 0};
 
-    static void SetLinks(InventoryLinks* links) { links_ = links; }
-    static InventoryLinks* GetLinks() { return links_; }
-
     void awake() override;
 
     InventoryGrid& GetGrid() { return *_grid; }
@@ -89,6 +86,7 @@ class InventorySystem final : public platform::Component {
 
   private:
     PlacedObject* occupantAt(platform::IVec2 cell) const;
+    InventoryLinks* links() const { return FindInventoryLinks(world()); }
     bool tryMerge(PlacedObject* occupant, const AmmoAndId& ammoAndId);
     bool canMergeHere(const AmmoAndId& ammoAndId) const;
     // False when the item's template could not be copied.
@@ -96,8 +94,6 @@ class InventorySystem final : public platform::Component {
                platform::IVec2 origin, Dir dir, const AmmoAndId& ammoAndId, bool canSetPrefs);
     void loadRecords(const ListAddInventoryItem& list, const platform::IVec2* commonOrigin);
     void loadRecord(const AddInventoryItem& record, size_t index, platform::IVec2 origin);
-
-    inline static InventoryLinks* links_ = nullptr;
 
     std::unique_ptr<InventoryGrid> _grid;
     platform::Ref<platform::ui::RectTransform> _itemContainer;

@@ -246,7 +246,9 @@ TEST_F(GameFlowTest, CompletionAndFailureAreFinalAndStoreTheirEffects) {
     EXPECT_DOUBLE_EQ(win->shownCoins(), 240) << "coins earned this level times the multiplier";
     gm.LevelFailed();
     EXPECT_EQ(lose->shownLevelNumber(), 0) << "a second end is ignored";
-    EXPECT_EQ(store.getString(InventoryHandler::PLAYER_INVENTORY_KEY), R"({"addInventoryItemsList":[]})");
+    // This handler has no backpack, so nothing is written in its name (no invented empty
+    // backpack); the inventory tests save a real one across won and failed levels.
+    EXPECT_FALSE(store.has(InventoryHandler::PLAYER_INVENTORY_KEY));
     EXPECT_EQ(analytics->events().back()["event"], "levelCompleted");
     gm.ReloadGame(true);
     EXPECT_EQ(store.getInt(GameManager::KEY_LEVEL_INDEX), 3) << "continuing stores the next index";

@@ -35,14 +35,15 @@ namespace {
 
 // The coordinator's side: items through the shipped weapon list, drag set-up of new instances
 // and the shipped outline template.
-class Links final : public InventoryLinks {
+class Links final : public platform::Component, public InventoryLinks {
   public:
+    PLATFORM_TYPE()
     const InventorySystem* player = nullptr;
     const AllWeaponList* weapons = nullptr;
     const platform::GameObject* gridVisual = nullptr;
     std::map<int, int> buttonAmmo;
 
-    const InventorySystem* playerInventory() const override { return player; }
+    const InventorySystem* backpack() const override { return player; }
     InventoryItemSO* GetIventoryItemSoFromName(const std::string& name) const override {
         return weapons->GetIventoryItemSoFromName(name);
     }
@@ -54,6 +55,12 @@ class Links final : public InventoryLinks {
     }
     const platform::GameObject* GridVisual() const override { return gridVisual; }
 };
+
+const platform::TypeInfo& Links::type() {
+    static const platform::TypeInfo info =
+        platform::makeType<Links, platform::Component>("DragDropTestLinks");
+    return info;
+}
 
 // What an inventory holds, as "Name@x,y/dir#id:ammo" per item, sorted by id.
 std::vector<std::string> contents(const InventorySystem& inventory) {
@@ -77,7 +84,7 @@ class DragDropTest : public ::testing::Test {
         ui.setScreenSize({1080, 1920});
         links.weapons = res.load<AllWeaponList>("Weapons/AllWeaponList");
         links.gridVisual = res.loadPrefab("Items/Templates/GridVisual");
-        InventorySystem::SetLinks(&links);
+        SetInventoryLinks(world, links);
         auto& managerObject = world.createObject("GameManager");
         managerObject.setActive(false);  // its start-up loads a level; only its flag is read here
         gameManager = &managerObject.addComponent<GameManager>();
@@ -109,7 +116,6 @@ class DragDropTest : public ::testing::Test {
         world.step(1);
     }
     ~DragDropTest() override {
-        InventorySystem::SetLinks(nullptr);
         GameManager::Instance = nullptr;
     }
 
@@ -184,7 +190,7 @@ class DragDropTest : public ::testing::Test {
     platform::Input& input = world.addSubsystem(std::make_unique<platform::Input>());
     platform::ui::UiSystem& ui = world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
     platform::Resources& res = world.addService(std::make_shared<platform::Resources>(world));
-    Links links;
+    Links& links = world.createObject("Links").addComponent<Links>();
     GameManager* gameManager = nullptr;
     InventoryDragDropSystem* system = nullptr;
     InventorySystem* backpack = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +26,9 @@ namespace {
 
 // The coordinator's side, recorded: the backpack, item definitions through the shipped weapon
 // list, and the weapon buttons' ammunition.
-class FakeLinks final : public InventoryLinks {
+class FakeLinks final : public platform::Component, public InventoryLinks {
   public:
+    PLATFORM_TYPE()
     const InventorySystem* player = nullptr;
     const AllWeaponList* weapons = nullptr;
     std::map<int, int> buttonAmmo;
@@ -34,7 +36,7 @@ class FakeLinks final : public InventoryLinks {
     int dragSetups = 0;
     const platform::GameObject* gridVisual = nullptr;
 
-    const InventorySystem* playerInventory() const override { return player; }
+    const InventorySystem* backpack() const override { return player; }
     InventoryItemSO* GetIventoryItemSoFromName(const std::string& name) const override {
         return weapons->GetIventoryItemSoFromName(name);
     }
@@ -44,9 +46,22 @@ class FakeLinks final : public InventoryLinks {
     const platform::GameObject* GridVisual() const override { return gridVisual; }
 };
 
+const platform::TypeInfo& FakeLinks::type() {
+    static const platform::TypeInfo info =
+        platform::makeType<FakeLinks, platform::Component>("FakeInventoryLinks");
+    return info;
+}
+
 class InventorySystemTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_NE(links.weapons, nullptr); }
+
+    // The coordinator is a component of the world, found through the world's links.
+    FakeLinks& makeLinks() {
+        auto& links = world.createObject("Links").addComponent<FakeLinks>();
+        SetInventoryLinks(world, links);
+        return links;
+    }
 
     InventorySystemTest() {
         platform::registerEngineTypes();
@@ -54,7 +69,6 @@ class InventorySystemTest : public ::testing::Test {
         res.addRoot(VANTOREL_SOURCE_DIR "/resources");
         world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
         links.weapons = res.load<AllWeaponList>("Weapons/AllWeaponList");
-        InventorySystem::SetLinks(&links);
         InventorySystem::tempIdCounter = 0;
         auto& managerObject = world.createObject("GameManager");
         managerObject.setActive(false);  // its start-up loads a level; only its flag is read here
@@ -64,10 +78,7 @@ class InventorySystemTest : public ::testing::Test {
         chest = &makeInventory("Chest");
         links.player = backpack;
     }
-    ~InventorySystemTest() override {
-        InventorySystem::SetLinks(nullptr);
-        GameManager::Instance = nullptr;
-    }
+    ~InventorySystemTest() override { GameManager::Instance = nullptr; }
 
     InventorySystem& makeInventory(const std::string& name) {
         auto& canvas = world.createObject(name);
@@ -105,7 +116,7 @@ class InventorySystemTest : public ::testing::Test {
 
     platform::World world;
     platform::Resources& res = world.addService(std::make_shared<platform::Resources>(world));
-    FakeLinks links;
+    FakeLinks& links = makeLinks();
     GameManager* gameManager = nullptr;
     InventorySystem* backpack = nullptr;
     InventorySystem* chest = nullptr;
@@ -227,6 +238,23 @@ TEST_F(InventorySystemTest, SameWeaponDroppedOnTheBackpackMergesItsAmmunition) {
     }
 }
 
+TEST_F(InventorySystemTest, MergedAmmunitionStopsAtTheLargestCount) {
+    const int most = std::numeric_limits<int>::max();
+    ASSERT_TRUE(place(*backpack, "Pistol", {4, 4}, 5, most - 3));
+    EXPECT_TRUE(place(*backpack, "Pistol", {3, 4}, 9, 7));
+    EXPECT_EQ(backpack->placedObjectsAndIds.at(5)->AmmoCount(), most) << "no wrap to negative";
+    EXPECT_EQ(links.buttonAmmo.at(5), most);
+}
+
+TEST_F(InventorySystemTest, WithItsCoordinatorGoneAnInventoryFindsNoItems) {
+    world.destroyImmediate(links.gameObject());
+    platform::LogCapture log;
+    backpack->Load(
+        R"({"addInventoryItemsList":[{"iventoryItemSOName":"Pistol","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":5}]})");
+    EXPECT_TRUE(backpack->placedObjectsAndIds.empty());
+    EXPECT_TRUE(log.contains("no item named \"Pistol\""));
+}
+
 TEST_F(InventorySystemTest, AnEarlierBlockedCellStopsAMerge) {
     ASSERT_TRUE(place(*backpack, "Pistol", {1, 0}, 5, 10));
     ASSERT_TRUE(place(*backpack, "SmallHealth", {0, 1}, 6, 1));
@@ -342,6 +370,26 @@ TEST_F(InventorySystemTest, BrokenSaveTextsLoadWhatTheyCanAndSayWhere) {
                  pistol),
              "record 0 (\"Rifle\"): Ammo -3 is negative",
              {"Rifle", "Pistol"}},
+         // A number that does not fit an int is refused, not cast: Ammo stays 0 (a fresh amount
+         // is drawn) and the cell stays (0, 0).
+         Case{
+             list(
+                 R"({"iventoryItemSOName":"Rifle","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":1e30},)" +
+                 pistol),
+             "$.addInventoryItemsList[0].Ammo: number",
+             {"Rifle", "Pistol"}},
+         Case{
+             list(
+                 R"({"iventoryItemSOName":"Rifle","gridPosition":{"x":3000000000,"y":0},"dir":0,"Ammo":4},)" +
+                 pistol),
+             "$.addInventoryItemsList[0].gridPosition: number out of range",
+             {"Rifle", "Pistol"}},
+         Case{
+             list(
+                 R"({"iventoryItemSOName":"Rifle","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":4294967299},)" +
+                 pistol),
+             "$.addInventoryItemsList[0].Ammo: number",
+             {"Rifle", "Pistol"}},
          // The broken member keeps its default (0, 0); the record still loads.
          Case{list(R"({"iventoryItemSOName":"Rifle","gridPosition":"here","Ammo":3},)" + pistol),
               "$.addInventoryItemsList[0].gridPosition",
@@ -356,6 +404,11 @@ TEST_F(InventorySystemTest, BrokenSaveTextsLoadWhatTheyCanAndSayWhere) {
         for (const auto& [id, placed] : backpack->placedObjectsAndIds)
             loaded.push_back(placed->nameString);
         EXPECT_EQ(loaded, c.loaded) << c.text;
+        for (const auto& [id, placed] : backpack->placedObjectsAndIds) {
+            if (placed->nameString == "Rifle") {
+                EXPECT_TRUE(placed->AmmoCount() > 0 && placed->AmmoCount() < 61) << c.text;
+            }
+        }
         backpack->RemoveAllItems();
     }
 }

@@ -33,12 +33,13 @@ namespace Vantorel {
 
 // What the inventory handler gives an inventory: the weapon list's items by name, and merges
 // reaching the weapon bar.
-class BarLinks final : public InventoryLinks {
+class BarLinks final : public platform::Component, public InventoryLinks {
   public:
+    PLATFORM_TYPE()
     AllWeaponList* weapons = nullptr;
-    InventorySystem* backpack = nullptr;
+    InventorySystem* pack = nullptr;
     GunSelector* bar = nullptr;
-    const InventorySystem* playerInventory() const override { return backpack; }
+    const InventorySystem* backpack() const override { return pack; }
     InventoryItemSO* GetIventoryItemSoFromName(const std::string& name) const override {
         return weapons->GetIventoryItemSoFromName(name);
     }
@@ -47,6 +48,12 @@ class BarLinks final : public InventoryLinks {
     void SetupDragDrop(PlacedObject&, InventorySystem&, int, int) override {}
     const platform::GameObject* GridVisual() const override { return nullptr; }
 };
+
+inline const platform::TypeInfo& BarLinks::type() {
+    static const platform::TypeInfo info =
+        platform::makeType<BarLinks, platform::Component>("WeaponBarTestLinks");
+    return info;
+}
 
 class WeaponBarTest : public ::testing::Test {
   protected:
@@ -64,10 +71,7 @@ class WeaponBarTest : public ::testing::Test {
         weapons = res.load<AllWeaponList>("Weapons/AllWeaponList");
     }
 
-    ~WeaponBarTest() override {
-        InventorySystem::SetLinks(nullptr);
-        platform::Layers::reset();
-    }
+    ~WeaponBarTest() override { platform::Layers::reset(); }
 
     // Fields are read once every object exists, so references by path find them.
     void read(platform::Component& c, const Json& values) { pending.emplace_back(&c, values); }
@@ -147,9 +151,8 @@ class WeaponBarTest : public ::testing::Test {
         backpack = &pack.addComponent<InventorySystem>();
         read(*backpack, {{"inventoryHeight", 30}});
         links.weapons = weapons;
-        links.backpack = backpack;
+        links.pack = backpack;
         links.bar = bar;
-        InventorySystem::SetLinks(&links);
         backpack->OnItemAdded.subscribe([this](AmmoAndId ammoAndId, std::string name, bool prefs) {
             bar->SpawnSingleWeaponButton(weapons->GetWeaponSoFromName(name), ammoAndId, prefs);
         });
@@ -168,7 +171,11 @@ class WeaponBarTest : public ::testing::Test {
                         {"gunSelector", "/Canvas/Bar"}});
 
         readPending();
+        // The handler is there for its single instance and lookups; loading the backpack and
+        // turning its items into buttons (its start) are played by this fixture instead.
+        handler->setEnabled(false);
         for (auto* o : {&gmObject, &player, &canvas, &inventory}) o->setActive(true);
+        SetInventoryLinks(world, links);
         world.step(1, kFrame);
     }
 
@@ -230,7 +237,7 @@ class WeaponBarTest : public ::testing::Test {
     InventorySystem* backpack = nullptr;
     InventoryHandler* handler = nullptr;
     int nextRow = 0;
-    BarLinks links;
+    BarLinks& links = world.createObject("Links").addComponent<BarLinks>();
     std::vector<std::pair<platform::Component*, Json>> pending;
 };
 

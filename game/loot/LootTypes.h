@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Vantorel {
+
+// Loot tables, crates and drop points.
+void registerLootTypes();
+
+}  // namespace Vantorel
