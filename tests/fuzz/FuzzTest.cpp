@@ -88,11 +88,12 @@ TEST(Fuzz, ResourceFilesNeverCrashTheLoader) {
 namespace {
 
 // The item lookups a backpack needs, through the shipped weapon list.
-class WeaponListLinks final : public InventoryLinks {
+class WeaponListLinks final : public platform::Component, public InventoryLinks {
   public:
+    PLATFORM_TYPE()
     const AllWeaponList* weapons = nullptr;
     const InventorySystem* player = nullptr;
-    const InventorySystem* playerInventory() const override { return player; }
+    const InventorySystem* backpack() const override { return player; }
     InventoryItemSO* GetIventoryItemSoFromName(const std::string& name) const override {
         return weapons->GetIventoryItemSoFromName(name);
     }
@@ -101,6 +102,12 @@ class WeaponListLinks final : public InventoryLinks {
     void SetupDragDrop(PlacedObject&, InventorySystem&, int, int) override {}
     const platform::GameObject* GridVisual() const override { return nullptr; }
 };
+
+const platform::TypeInfo& WeaponListLinks::type() {
+    static const platform::TypeInfo info =
+        platform::makeType<WeaponListLinks, platform::Component>("FuzzWeaponListLinks");
+    return info;
+}
 
 }  // namespace
 
@@ -112,10 +119,10 @@ TEST(Fuzz, BackpackSaveTextsNeverCrashTheLoad) {
     auto& res = world.addService(std::make_shared<platform::Resources>(world));
     res.addRoot(kResources);
     world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
-    WeaponListLinks links;
+    auto& links = world.createObject("Links").addComponent<WeaponListLinks>();
     links.weapons = res.load<AllWeaponList>("Weapons/AllWeaponList");
     ASSERT_NE(links.weapons, nullptr);
-    InventorySystem::SetLinks(&links);
+    SetInventoryLinks(world, links);
     auto& managerObject = world.createObject("GameManager");
     managerObject.setActive(false);  // only its flags are read
     GameManager::Instance = &managerObject.addComponent<GameManager>();
@@ -154,7 +161,6 @@ TEST(Fuzz, BackpackSaveTextsNeverCrashTheLoad) {
             ADD_FAILURE() << "threw " << e.what() << " on:\n" << text;
         }
     }
-    InventorySystem::SetLinks(nullptr);
     GameManager::Instance = nullptr;
 }
 
