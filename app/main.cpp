@@ -1,6 +1,7 @@
 // The `vantorel` program: the game in a window, or headless for tests and automated play.
 #include <iostream>
 
+#include "game/GameChecks.h"
 #include "game/GameTypes.h"
 #include "game/bot/Bot.h"
 #include "game/bot/RunWatcher.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
         if (h.options().bot) addBot(h);
         auto* scenes = h.world().service<platform::SceneManager>();
         if (scenes->loadBuildList() && scenes->sceneCount() > 0) scenes->loadScene(0);
+    };
+    host.onCheck = [](platform::Host&, platform::ResourceCheck& check) {
+        Vantorel::registerGameTypes();
+        Vantorel::addResourceChecks(check);
     };
     return host.run();
 }

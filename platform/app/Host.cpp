@@ -11,6 +11,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/app/Automation.h"
 #include "platform/app/EngineTypes.h"
+#include "platform/assets/ResourceCheck.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Layers.h"
@@ -134,8 +135,10 @@ bool Host::setUp() {
         LoadContext ctx("Settings/Layers");
         Layers::load(*layers, ctx);
     }
+    // A replay or a check leaves the player's stored data alone.
+    const bool ownStore = options_.replay.empty() && !options_.check;
     auto& store = w.addService(std::shared_ptr<SettingsStore>(
-        options_.replay.empty() ? SettingsStore::openFile(options_.dataDir / "settings.db") : SettingsStore::inMemory()));
+        ownStore ? SettingsStore::openFile(options_.dataDir / "settings.db") : SettingsStore::inMemory()));
     if (!options_.replay.empty()) {
         for (const auto& [key, value] : recording_.settings.items())
             value.is_string() ? store.setString(key, value.get<std::string>()) : store.setInt(key, value.get<int>());
@@ -143,8 +146,9 @@ bool Host::setUp() {
         for (const auto& [key, value] : store.all())
             std::visit([&, k = key](const auto& v) { recording_.settings[k] = v; }, value);
     }
-    services::Analytics::of(w).setBackend(
-        std::make_unique<services::FileAnalytics>(options_.dataDir / services::FileAnalytics::kFileName));
+    if (!options_.check)
+        services::Analytics::of(w).setBackend(
+            std::make_unique<services::FileAnalytics>(options_.dataDir / services::FileAnalytics::kFileName));
     services::Haptics::of(w).setBackend(services::makeDeviceHaptics());
     addSubsystems();
     applyPhysicsSettings();
@@ -156,6 +160,7 @@ bool Host::setUp() {
     if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
     automation_ = std::make_unique<Automation>(w, std::move(hooks));
     auto& scenes = *w.service<SceneManager>();
+    if (options_.check) return true;
     if (onStart)
         onStart(*this);
     else if (scenes.loadBuildList() && scenes.sceneCount() > 0)
@@ -245,6 +250,7 @@ void Host::runFrame() {
 }
 
 int Host::run() {
+    if (options_.check) return runCheck();
     if (!setUp()) return 2;
     const int code = options_.script.empty() ? runFrames() : runScript();
     if (stopSignal != 0) logf("{}: quit", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
@@ -255,6 +261,14 @@ int Host::run() {
 void Host::quit(int exitCode) {
     exitCode_ = exitCode;
     closed_ = true;
+}
+
+// The check collects from before the set-up, so the settings files read there count too.
+int Host::runCheck() {
+    ResourceCheck check;
+    if (!setUp()) return 2;
+    if (onCheck) onCheck(*this, check);
+    return check.run(*world_, std::cout);
 }
 
 int Host::runFrames() {

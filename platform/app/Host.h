@@ -15,6 +15,7 @@ class Resources;
 class SettingsStore;
 class Automation;
 class Input;
+class ResourceCheck;
 namespace render {
 class Window;
 class Renderer;
@@ -30,6 +31,8 @@ class Host {
 
     // The game registers its types and loads its first scene here, once the engine is up.
     std::function<void(Host&)> onStart;
+    // With --check, instead: the game registers its types and adds its rules to the check.
+    std::function<void(Host&, ResourceCheck&)> onCheck;
 
     // How the run ended, as the game tells it; a recording stores it and a replay compares it.
     std::function<Json()> outcome;
@@ -51,6 +54,7 @@ private:
     void applyPhysicsSettings();
     float frameDelta();
     int runScript();
+    int runCheck();
     int runFrames();
     bool startReplay();
     int finishRecording();

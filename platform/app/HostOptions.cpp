@@ -19,6 +19,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     app.add_option("--resources", roots, "An extra resource folder, searched first (repeatable)");
     auto* levelOpt = app.add_option("--level", level, "Level override passed to the game");
     app.add_option("--script", o.script, "Automation commands, one JSON object per line (a file, or - for stdin)");
+    app.add_flag("--check", o.check, "Load every resource, print each problem and a summary; exit 1 on any problem");
+    app.add_flag("--watch", o.watch, "Reload the level in place when a file under the resource roots changes");
     std::string record, replay;
     app.add_flag("--bot", o.bot, "The built-in bot plays the level; exits 0 on a win, 1 on a loss");
     app.add_option("--record", record, "Write the seed and the input of this run to FILE");
@@ -28,6 +30,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, app.exit(e)};
     }
+    if (o.check) o.headless = true;
     if (seedOpt->count()) o.seed = seed;
     if (levelOpt->count()) o.level = level;
     o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);

@@ -20,6 +20,8 @@ struct HostOptions {
     std::filesystem::path replay;   // play a recorded run back, headless
     float frameTime = 1.0f / 60.0f;  // headless frame time
     bool fixedFrameTime = false;     // a window steps by frameTime too, as a test needs
+    bool check = false;              // check every resource and quit (no window, no stored data)
+    bool watch = false;              // reload the level when a resource file changes
 };
 
 // Parses argv; on --help or a bad argument prints the usage and returns the exit code instead.

@@ -95,6 +95,10 @@ void LoadContext::problem(std::string_view what) {
     logf("{}: {}: {}", file_.empty() ? std::string("<input>") : file_, jsonPath(), what);
 }
 
+void LoadContext::warning(std::string_view what) const {
+    logf("{}: {}: warning: {}", file_.empty() ? std::string("<input>") : file_, jsonPath(), what);
+}
+
 namespace {
 // A component of `expected` type on `o` when one is asked for, else the object itself.
 Object* asExpected(GameObject* o, const TypeInfo& expected) {
@@ -117,7 +121,9 @@ Object* LoadContext::resolveObject(const Json& j, const TypeInfo& expected) {
         return resolveAsset(j, expected);
     if (!path.empty() && path.front() == '/') {
         World* w = World::currentOrNull();
-        return asExpected(w ? w->find(path) : nullptr, expected);
+        GameObject* found = w ? w->find(path) : nullptr;
+        if (!found) warning("\"" + path + "\" refers to nothing in the scene");
+        return asExpected(found, expected);
     }
     if (!path.empty()) return resolveAsset(j, expected);
     problem("not a reference");

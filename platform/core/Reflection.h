@@ -56,6 +56,8 @@ class LoadContext {
 
     // Logs "<file>: <json path>: <problem>" once.
     void problem(std::string_view what);
+    // Logs "<file>: <json path>: warning: <what>": it loads, but looks like a mistake.
+    void warning(std::string_view what) const;
     bool hadProblems() const { return problems_ > 0; }
     int problemCount() const { return problems_; }
 
