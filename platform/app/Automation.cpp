@@ -199,6 +199,10 @@ Json Automation::tap(const Json& cmd) {
 Json Automation::drag(const Json& cmd) {
     const Vec2 from = point(member(cmd, "from")), to = point(member(cmd, "to"));
     const int n = int(wholeNumber(cmd, "frames", 10, 1, kMaxFrames));
+    // "release": false keeps holding at "to", so keys can be pressed mid-drag; a later drag from
+    // there goes on with it.
+    const auto release = cmd.find("release");
+    if (release != cmd.end() && !release->is_boolean()) fail("\"release\" must be true or false");
     Input& in = inputOf(world_);
     in.queuePointer(from, true);
     frames(1);
@@ -206,6 +210,7 @@ Json Automation::drag(const Json& cmd) {
         in.queuePointer(lerp2(from, to, float(i) / float(n)), true);
         frames(1);
     }
+    if (release != cmd.end() && !release->get<bool>()) return frameReply();
     in.queuePointer(to, false);
     frames(1);
     return frameReply();

@@ -159,6 +159,7 @@ TEST_F(AutomationTest, RefusedLinesHaveNoEffect) {
         {R"({"cmd":"drag","from":[0,0],"to":[5,5],"frames":0})",
          "\"frames\" must be a whole number from 1"},
         {R"({"cmd":"drag","from":[0],"to":[5,5]})", "a point is [x, y]"},
+        {R"({"cmd":"drag","from":[0,0],"to":[5,5],"release":"no"})", "\"release\" must be true or false"},
         {R"({"cmd":"key","key":"W","down":"yes"})", "\"down\" must be true or false"},
         {R"({"cmd":"call","path":"/Player","component":"Clicker","method":"SetBoth","args":["full",7]})",
          "$.args[0]: expected a number"},
@@ -199,6 +200,13 @@ TEST_F(AutomationTest, TapAndKeyGoThroughTheInputState) {
     send(R"({"cmd":"drag","from":[10,10],"to":[50,10],"frames":4})");
     EXPECT_EQ(clicker->presses, 2);
     EXPECT_EQ(world.service<Input>()->pointerPosition(), Vec2(50, 10));
+    EXPECT_FALSE(world.service<Input>()->pointerHeld());
+    // Held at the end, a drag goes on from there with the same press.
+    send(R"({"cmd":"drag","from":[10,10],"to":[30,10],"frames":2,"release":false})");
+    EXPECT_TRUE(world.service<Input>()->pointerHeld());
+    send(R"({"cmd":"drag","from":[30,10],"to":[60,10],"frames":2})");
+    EXPECT_EQ(clicker->presses, 3);
+    EXPECT_FALSE(world.service<Input>()->pointerHeld());
     send(R"({"cmd":"key","key":"W","down":true})");
     send(R"({"cmd":"step"})");
     EXPECT_TRUE(world.service<Input>()->key(Key::W));
