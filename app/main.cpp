@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     platform::Host host(*parsed.options);
     host.onStart = [](platform::Host& h) {
         Vantorel::registerGameTypes();
-        Vantorel::GameManager::testLevelOverride = h.options().level;
+        h.world().addService(std::make_shared<Vantorel::LevelOverride>(Vantorel::LevelOverride{h.options().level}));
         auto& watcher = h.world().addSubsystem(std::make_unique<Vantorel::RunWatcher>());
         h.outcome = [&h, &watcher] { return watcher.outcome(h.world()); };
         if (h.options().bot) addBot(h);

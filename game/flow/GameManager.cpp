@@ -86,7 +86,7 @@ const platform::TypeInfo& GameManager::type() {
 // any component's first frame.
 void GameManager::awake() {
     Instance = this;
-    if (testLevelOverride) _testLevel = *testLevelOverride;
+    if (auto* chosen = world().service<LevelOverride>(); chosen && chosen->level) _testLevel = *chosen->level;
     if (auto* transition = _transitionManager.get()) transition->StopTransition(0.5f, nullptr);
     if (auto* tutorial = tutorialManager.get()) tutorial->Init();
     GameSettings();

@@ -26,6 +26,12 @@ class TextToast;
 class BossLevelBanner;
 class LevelData;
 
+// The program's --level, handed to the game manager through its world rather than a static, so
+// each world (a test, a run) starts from its own. It wins over the scene's `_testLevel`.
+struct LevelOverride {
+    std::optional<int> level;
+};
+
 class GameManager final : public platform::Component {
   public:
     PLATFORM_TYPE()
@@ -38,8 +44,6 @@ class GameManager final : public platform::Component {
     static constexpr int kCreativeLevel = -111;  // play "Levels/Level_Creative", counted as index 0
     // The largest level index, so that the level number (index + 1) still fits in an int.
     static constexpr int kMaxLevelIndex = INT_MAX - 1;
-    // Set by the program's --level before the game scene loads; wins over the scene's value.
-    inline static std::optional<int> testLevelOverride;
 
     platform::Ref<CurrencyManager> coinManager;
     platform::Ref<PlayerController> playerController;

@@ -124,10 +124,10 @@ bool Host::setUp() {
         }
     }
     setDebugLog(std::getenv("VANTOREL_DEBUG_LOG") != nullptr);
-    Random::initState(options_.seed.value_or(0));
     registerEngineTypes();
     world_ = std::make_unique<World>();
     World& w = *world_;
+    Random::initState(options_.seed.value_or(0));  // the world's sequence
     auto& resources = w.addService(std::make_shared<Resources>(w));
     resources.addRoot(VANTOREL_RESOURCES_DIR);
     for (const auto& root : options_.resourceRoots) resources.addRoot(root);

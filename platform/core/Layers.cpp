@@ -1,6 +1,7 @@
 #include "platform/core/Layers.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace platform {
 namespace {
@@ -17,8 +18,7 @@ struct Table {
 };
 
 Table& table() {
-    static Table t;
-    return t;
+    return worldState<Table>();
 }
 
 }  // namespace
@@ -73,8 +73,10 @@ void Layers::load(const Json& j, LoadContext& ctx) {
                     layer = std::stoi(n.key());
                 } catch (...) {
                 }
-                if (layer < 0 || layer >= 32 || !n->is_string()) ctx.problem("bad layer entry \"" + n.key() + "\"");
-                else setName(layer, n->get<std::string>());
+                if (layer < 0 || layer >= 32 || !n->is_string())
+                    ctx.problem("bad layer entry \"" + n.key() + "\"");
+                else
+                    setName(layer, n->get<std::string>());
             }
         } else if (it->is_array()) {
             for (size_t i = 0; i < it->size() && i < 32; ++i)
@@ -87,15 +89,23 @@ void Layers::load(const Json& j, LoadContext& ctx) {
     if (auto it = j.find("ignore"); it != j.end() && it->is_array()) {
         ctx.push("ignore");
         for (const auto& pair : *it) {
-            const int a = pair.is_array() && pair.size() == 2 && pair[0].is_string() ? nameToLayer(pair[0].get<std::string>()) : -1;
-            const int b = pair.is_array() && pair.size() == 2 && pair[1].is_string() ? nameToLayer(pair[1].get<std::string>()) : -1;
-            if (a < 0 || b < 0) ctx.problem("bad layer pair " + pair.dump());
-            else setCollide(a, b, false);
+            const int a = pair.is_array() && pair.size() == 2 && pair[0].is_string()
+                              ? nameToLayer(pair[0].get<std::string>())
+                              : -1;
+            const int b = pair.is_array() && pair.size() == 2 && pair[1].is_string()
+                              ? nameToLayer(pair[1].get<std::string>())
+                              : -1;
+            if (a < 0 || b < 0)
+                ctx.problem("bad layer pair " + pair.dump());
+            else
+                setCollide(a, b, false);
         }
         ctx.pop();
     }
 }
 
-void Layers::reset() { table().reset(); }
+void Layers::reset() {
+    table().reset();
+}
 
 }  // namespace platform

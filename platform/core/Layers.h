@@ -1,6 +1,6 @@
 #pragma once
 // The table of 32 layer names, and which layers meet in physics. Authored as data and applied
-// by the host at start; tests can set it directly.
+// by the host at start; tests can set it directly. Each world has its own table.
 #include <array>
 #include <string>
 #include <string_view>

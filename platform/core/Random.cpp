@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/World.h"
+
 namespace platform {
 
 Random::Generator::Generator(int seed) {
@@ -17,10 +19,14 @@ uint32_t Random::Generator::next() {
     return n;
 }
 
-float Random::Generator::value() { return float(next() & 0x7FFFFFu) / 8388607.0f; }
+float Random::Generator::value() {
+    return float(next() & 0x7FFFFFu) / 8388607.0f;
+}
 
 // Draws from the top end: the same state gives value() = v but range(0, 1) = 1 - v.
-float Random::Generator::range(float min, float max) { return value() * (min - max) + max; }
+float Random::Generator::range(float min, float max) {
+    return value() * (min - max) + max;
+}
 
 // Bounds the wrong way round give a value in (max, min], one draw as always.
 int Random::Generator::range(int min, int max) {
@@ -29,17 +35,37 @@ int Random::Generator::range(int min, int max) {
     return min - int(next() % uint32_t(min - max));
 }
 
+namespace {
+// The world's sequence, seeded 0 until the host seeds it.
+struct Sequence {
+    Random::Generator generator{int(0)};
+};
+}  // namespace
+
 Random::Generator& Random::global() {
-    static Generator g(int(0));
-    return g;
+    return worldState<Sequence>().generator;
 }
 
-void Random::initState(int seed) { global() = Generator(seed); }
-Random::State Random::state() { return global().state(); }
-void Random::setState(const State& s) { global() = Generator(s); }
-uint32_t Random::next() { return global().next(); }
-float Random::value() { return global().value(); }
-float Random::range(float min, float max) { return global().range(min, max); }
-int Random::range(int min, int max) { return global().range(min, max); }
+void Random::initState(int seed) {
+    global() = Generator(seed);
+}
+Random::State Random::state() {
+    return global().state();
+}
+void Random::setState(const State& s) {
+    global() = Generator(s);
+}
+uint32_t Random::next() {
+    return global().next();
+}
+float Random::value() {
+    return global().value();
+}
+float Random::range(float min, float max) {
+    return global().range(min, max);
+}
+int Random::range(int min, int max) {
+    return global().range(min, max);
+}
 
 }  // namespace platform

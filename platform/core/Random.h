@@ -1,5 +1,5 @@
 #pragma once
-// The engine's random generator: xorshift128 over a 4 x 32-bit state, one global sequence.
+// The engine's random generator: xorshift128 over a 4 x 32-bit state, one sequence per world.
 #include <array>
 #include <cstdint>
 

@@ -228,6 +228,18 @@ template <class F>
 void World::guardedCall(std::string_view what, F&& f) {
     detail::logExceptions(f, [&] { return std::string(what); });
 }
+// Engine state that belongs to the world code runs in (the layer table, the random sequence):
+// each world starts with its own, so tests and reloads begin clean. Outside any world (unit tests
+// of the piece itself) one process-wide instance serves.
+template <class T>
+T& worldState() {
+    if (World* w = World::currentOrNull()) {
+        if (T* s = w->service<T>()) return *s;
+        return w->addService(std::make_shared<T>());
+    }
+    static T outside;
+    return outside;
+}
 template <class T>
 T& World::require() const {
     if (T* s = service<T>()) return *s;

@@ -492,9 +492,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::of(World& world) {
     if (auto* p = world.service<PhysicsWorld>()) return p;
-    static const World* warned = nullptr;
-    if (warned != &world) {
-        warned = &world;
+    struct Warned {};  // said once per world
+    if (!world.service<Warned>()) {
+        world.addService(std::make_shared<Warned>());
         log("Physics: no PhysicsWorld was added to this world; colliders and bodies stay inert");
     }
     return nullptr;

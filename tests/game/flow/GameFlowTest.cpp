@@ -14,15 +14,18 @@
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelEndScreenBase.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/TransitionManager.h"
 #include "game/inventory/InventoryHandler.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSubsystem.h"
+#include "platform/ui/Image.h"
 
 using namespace Vantorel;
 using platform::Json;
@@ -39,7 +42,6 @@ protected:
         auto recording = std::make_unique<platform::services::RecordingAnalytics>();
         analytics = recording.get();
         platform::services::Analytics::of(world).setBackend(std::move(recording));
-        GameManager::testLevelOverride.reset();
     }
 
     // A game manager with the given designer values, created (and so started) at once.
@@ -263,4 +265,34 @@ TEST_F(GameFlowTest, FailureEmptiesTheStoredBackpack) {
     gm.LevelComplete();
     EXPECT_EQ(win->shownLevelNumber(), 0);
     EXPECT_EQ(analytics->events().back()["event"], "levelFailed");
+}
+
+TEST_F(GameFlowTest, TheProgramsLevelOverrideComesThroughTheWorld) {
+    store.setInt(GameManager::KEY_LEVEL_INDEX, 0);
+    world.addService(std::make_shared<LevelOverride>(LevelOverride{3}));
+    auto& gm = makeManager({{"_testLevel", GameManager::kStoredLevel}, {"_maxLevels", 5}});
+    EXPECT_EQ(placedLevel(), "Level3");
+    EXPECT_EQ(gm.GetLevelIndex(), 2);
+}
+
+// The reload waits for the cover to close; a manager destroyed meanwhile reloads nothing.
+TEST_F(GameFlowTest, TheReloadAfterTheCoverRunsOnlyWhileItsManagerLives) {
+    world.addSubsystem(std::make_unique<platform::SceneManager>(world, res));  // an empty build list
+    world.createObject("Cover").addComponent<platform::ui::Image>();
+    auto& transition = world.createObject("Transition").addComponent<TransitionManager>();
+    platform::LoadContext ctx("test");
+    platform::readFields(TransitionManager::type(), &transition, {{"_transitionImage", "/Cover"}}, ctx);
+    ASSERT_FALSE(ctx.hadProblems());
+    for (const bool destroyedFirst : {false, true}) {
+        auto& gm = makeManager({{"_testLevel", GameManager::kNoLevel}, {"_transitionManager", "/Transition"}});
+        platform::LogCapture log;
+        gm.ReloadScene();
+        world.step(10, 0.02f);
+        EXPECT_FALSE(log.contains("is not in the build list")) << "not before the cover is closed";
+        if (destroyedFirst) world.destroyImmediate(gm.gameObject());
+        world.step(30, 0.02f);
+        EXPECT_EQ(log.contains("Scene with build index -1 is not in the build list"), !destroyedFirst)
+            << (destroyedFirst ? "destroyed first" : "alive");
+        if (!destroyedFirst) world.destroyImmediate(gm.gameObject());
+    }
 }

@@ -39,7 +39,6 @@ protected:
         world.addSubsystem(std::make_unique<platform::tween::TweenSubsystem>());
         world.addSubsystem(std::make_unique<platform::PhysicsWorld>());
         world.addSubsystem(std::make_unique<platform::anim::AnimationSystem>());
-        GameManager::testLevelOverride.reset();
     }
 
     // A player like the game scene's: a physics body on the ground, a root with the components,
