@@ -236,3 +236,31 @@ TEST_F(WeaponBarTest, TheFlameSetsEnemiesInItAlightAndGoesOffWhenTheyLeave) {
     EXPECT_FALSE(shooting->isTargetingEnemy());
     EXPECT_FALSE(fire.activeSelf());
 }
+
+// At the end of a level the bar stays on screen but takes no more taps.
+TEST_F(WeaponBarTest, DisabledButtonsStayVisibleAndIgnoreTaps) {
+    build();
+    WeaponButton* pistol = addItem("Pistol", 12);
+    WeaponButton* shotgun = addItem("Shotgun", 6);
+    pistol->button->press();
+    bar->DisableAllButtons();
+    shotgun->button->press();
+    EXPECT_EQ(shooting->currentWeaponButton.get(), pistol);
+    for (WeaponButton* button : {pistol, shotgun}) {
+        EXPECT_TRUE(button->gameObject().activeInHierarchy());
+        EXPECT_FALSE(button->button->isInteractable());
+    }
+}
+
+// A weapon thrown away mid-reload never finishes its reload; the hold on fire goes with it.
+TEST_F(WeaponBarTest, AWeaponThrownAwayWhileReloadingReleasesTheHoldOnFire) {
+    build();
+    addItem("Rifle", 40);
+    WeaponButton* shotgun = addItem("Shotgun", 12);
+    for (int i = 0; i < 6; ++i) shotgun->DecreaseBulletCount();
+    ASSERT_TRUE(shooting->IsReloading);
+    bar->RemoveButtonWithId(shotgun->uniqueId, false, true, true);
+    world.step(1, kFrame);
+    EXPECT_FALSE(shooting->IsReloading);
+    EXPECT_EQ(shooting->currentWeaponButton->weaponData.nameString, "Rifle");
+}
