@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/render/DevPanel.h"
 #include "platform/ui/Text.h"
 
 namespace Vantorel {
@@ -22,9 +23,13 @@ void FPSCounter::start() {
     _label = getComponent<platform::ui::Text>();
 }
 
+// A developer's figure: shown only while the developer panel (F1) is open, so play stays clear.
 void FPSCounter::update() {
-    if (platform::ui::Text* label = _label.get())
-        label->setText("FPS: " + std::to_string(FramesPerSecond(world().time().unscaledDeltaTime)));
+    platform::ui::Text* label = _label.get();
+    if (!label) return;
+    const auto* panel = platform::render::DevPanel::find(world());
+    label->setEnabled(panel && panel->visible());
+    label->setText("FPS: " + std::to_string(FramesPerSecond(world().time().unscaledDeltaTime)));
 }
 
 }  // namespace Vantorel

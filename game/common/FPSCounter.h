@@ -1,5 +1,6 @@
 #pragma once
-// A developer's frame-rate label: "FPS: " and the whole frames per second of the last frame.
+// A developer's frame-rate label: "FPS: " and the whole frames per second of the last frame,
+// visible while the developer panel is open.
 #include "platform/core/Component.h"
 
 namespace platform::ui {

@@ -267,6 +267,7 @@ TEST_F(PresentationTest, FrameCounterShowsWholeFramesPerSecond) {
     o.addComponent<FPSCounter>();
     world.step(3, 0.025f);
     EXPECT_EQ(text.text(), "FPS: 40");
+    EXPECT_FALSE(text.enabled()) << "hidden from players without the developer panel";
 }
 
 TEST_F(PresentationTest, FigureEightAroundTheStartPosition) {
