@@ -7,6 +7,8 @@
 #include "game/bot/RunWatcher.h"
 #include "game/flow/GameManager.h"
 #include "platform/app/Host.h"
+#include "platform/assets/ResourceWatch.h"
+#include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/World.h"
 
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     host.onStart = [](platform::Host& h) {
         Vantorel::registerGameTypes();
         h.world().addService(std::make_shared<Vantorel::LevelOverride>(Vantorel::LevelOverride{h.options().level}));
+        if (h.options().watch)
+            h.world().addService(std::make_shared<platform::ResourceWatch>(h.world().service<platform::Resources>()->roots()));
         auto& watcher = h.world().addSubsystem(std::make_unique<Vantorel::RunWatcher>());
         h.outcome = [&h, &watcher] { return watcher.outcome(h.world()); };
         if (h.options().bot) addBot(h);

@@ -22,9 +22,13 @@
 #include "game/player/PlayerShooting.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/weaponbar/GunSelector.h"
+#include "platform/assets/ResourceCheck.h"
+#include "platform/assets/ResourceWatch.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Analytics.h"
@@ -78,7 +82,8 @@ const platform::TypeInfo& GameManager::type() {
          method("GiveCoinOnKillEnemy", &G::GiveCoinOnKillEnemy),
          method("GetLevelIndex", &G::GetLevelIndex), method("ShowMessage", &G::ShowMessage),
          method("LevelCompleteRoutine", &G::LevelCompleteRoutine),
-         method("ShakeCameraOnPlayerTakeDamage", &G::ShakeCameraOnPlayerTakeDamage)});
+         method("ShakeCameraOnPlayerTakeDamage", &G::ShakeCameraOnPlayerTakeDamage),
+         method("ReloadLevel", &G::ReloadLevel)});
     return info;
 }
 
@@ -86,11 +91,19 @@ const platform::TypeInfo& GameManager::type() {
 // any component's first frame.
 void GameManager::awake() {
     Instance = this;
-    if (auto* chosen = world().service<LevelOverride>(); chosen && chosen->level) _testLevel = *chosen->level;
+    if (auto* chosen = world().service<LevelOverride>(); chosen && chosen->level)
+        _testLevel = *chosen->level;
     if (auto* transition = _transitionManager.get()) transition->StopTransition(0.5f, nullptr);
     if (auto* tutorial = tutorialManager.get()) tutorial->Init();
     GameSettings();
     InitLevel();
+}
+
+void GameManager::update() {
+    const auto* input = world().service<platform::Input>();
+    const bool asked = input && input->keyDown(platform::Key::F5);
+    auto* watch = world().service<platform::ResourceWatch>();
+    if (asked || (watch && watch->changed(world().time().realtimeSinceStartup))) ReloadLevel();
 }
 
 void GameManager::onDestroy() {
@@ -162,12 +175,17 @@ void GameManager::InitLevel() {
     _levelIndex = index;
     const std::string name =
         _testLevel == kCreativeLevel ? "Creative" : std::to_string(levelNumberFor(index));
-    LevelData* record = levelRecord("Levels/Level_" + name);
+    _levelPath = "Levels/Level_" + name;
+    LevelData* record = levelRecord(_levelPath);
     if (!record) return;
     if (auto* bar = levelProgressBar.get()) bar->InitProgressBar(_levelIndex + 1);
     platform::services::Analytics::of(world()).levelStarted(_levelIndex);
+    placeLevel(*record);
+}
+
+void GameManager::placeLevel(const LevelData& record) {
     platform::GameObject& level =
-        world().instantiate(*record->levelTemplate, Vec3(0), platform::quatIdentity());
+        world().instantiate(*record.levelTemplate, Vec3(0), platform::quatIdentity());
     level.transform().setLocalScale(Vec3(1));
     levelManager = level.getComponent<LevelManager>();
     if (levelManager && levelManager->isBossLevel && _bossLevelBanner) {
@@ -177,6 +195,35 @@ void GameManager::InitLevel() {
     } else {
         _levelStarted = true;
     }
+}
+
+// The level's file, every prefab and every file changed since it was read are read again; the
+// old level goes at the end of the frame and the new one takes its place at once.
+bool GameManager::ReloadLevel() {
+    auto* resources = world().service<platform::Resources>();
+    if (!resources || _levelPath.empty()) return false;
+    const auto forgotten = resources->forgetForReload(_levelPath);
+    LevelData* record = nullptr;
+    std::string problem;
+    {
+        platform::LogCapture capture;
+        record = levelRecord(_levelPath);
+        for (const std::string& line : capture.lines())
+            if (problem.empty() && platform::isResourceProblem(line)) problem = line;
+    }
+    if (!record || !problem.empty()) {
+        resources->putBack(forgotten);
+        if (problem.empty()) problem = _levelPath + " has no level to place";
+        platform::log("Level not reloaded, it stays as it was: " + problem);
+        // On screen without the folders, long enough to read.
+        const size_t name = problem.rfind('/', problem.find(".json: "));
+        showToast(name == std::string::npos ? problem : problem.substr(name + 1), 4.0f);
+        return false;
+    }
+    if (LevelManager* old = levelManager.get()) world().destroy(old->gameObject());
+    placeLevel(*record);
+    platform::log("Level reloaded: " + _levelPath);
+    return true;
 }
 
 // 150 coins per full 100 of the enemy's maximum health; the kill icons advance either way.
@@ -285,12 +332,16 @@ void GameManager::ShakeCameraOnPlayerTakeDamage() {
 }
 
 void GameManager::ShowMessage(std::string message) {
+    showToast(std::move(message), 1.0f);
+}
+
+void GameManager::showToast(std::string message, float seconds) {
     platform::GameObject* anchor = _messageTextPosition.get();
     TextToast* templ = _toastTemplate.get();
     if (!anchor || !templ) return;
     TextToast& toast = world().instantiate(*templ, anchor->transform().position(),
                                            anchor->transform().rotation(), &anchor->transform());
-    toast.Init(std::move(message), 1.0f);
+    toast.Init(std::move(message), seconds);
 }
 
 }  // namespace Vantorel

@@ -2,6 +2,7 @@
 // Owns the game while a level is played: device settings, the level's choice and placement,
 // kill rewards, the exit walk, completion and failure with their stored effects, and reloads.
 #include <climits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,14 @@ class GameManager final : public platform::Component {
     float defaultFOV = 0;
 
     void awake() override;
+    void update() override;
     void onDestroy() override;
+
+    // Reads the level from disk again and rebuilds it in place (F5, or a changed file when the
+    // world has a ResourceWatch, as with --watch); the player, the backpack and the coins stay.
+    // False when a file has a problem: the running level then stays as it was, with the problem on
+    // screen and in the log.
+    bool ReloadLevel();
 
     void InitLevel();
     void StartGame() { _levelStarted = true; }
@@ -89,6 +97,8 @@ class GameManager final : public platform::Component {
     int levelNumberFor(int index) const;
     int chosenLevelIndex();
     LevelData* levelRecord(const std::string& path);
+    void placeLevel(const LevelData& record);
+    void showToast(std::string message, float seconds);
     void showEndScreen(LevelEndScreenBase* screen);
 
     int _testLevel = kStoredLevel;
@@ -101,6 +111,7 @@ class GameManager final : public platform::Component {
     platform::Ref<TextToast> _toastTemplate;
     platform::Ref<BossLevelBanner> _bossLevelBanner;
     bool _levelStarted = false;
+    std::string _levelPath;  // the resource path of the level placed
     bool _levelEnded = false;
 };
 

@@ -34,11 +34,15 @@ std::vector<std::string> resourcePaths(const Resources& resources) {
 bool isResourceLine(const std::string& line) {
     return line.find(".json: ") != std::string::npos;
 }
-bool isWarning(const std::string& line) {
-    return line.find(": warning: ") != std::string::npos;
-}
 
 }  // namespace
+
+bool isResourceWarning(const std::string& line) {
+    return isResourceLine(line) && line.find(": warning: ") != std::string::npos;
+}
+bool isResourceProblem(const std::string& line) {
+    return isResourceLine(line) && !isResourceWarning(line);
+}
 
 void ResourceCheck::loadFile(const std::string& resourcePath) {
     Resources& resources = *world_->service<Resources>();
@@ -65,7 +69,7 @@ int ResourceCheck::run(World& world, std::ostream& out) {
     for (const std::string& line : capture_.lines())
         if (isResourceLine(line) && std::find(lines.begin(), lines.end(), line) == lines.end())
             lines.push_back(line);
-    const auto warnings = std::count_if(lines.begin(), lines.end(), isWarning);
+    const auto warnings = std::count_if(lines.begin(), lines.end(), isResourceWarning);
     const auto problems = std::ptrdiff_t(lines.size()) - warnings;
     for (const std::string& line : lines) out << line << '\n';
     out << fmt::format("Checked {} files: {} problems, {} warnings", paths.size(), problems,

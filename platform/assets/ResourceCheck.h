@@ -20,6 +20,14 @@ namespace platform {
 class Object;
 class World;
 
+// A loader's line about a resource file ("<file>.json: <json path>: <problem>"), not a warning.
+bool isResourceProblem(const std::string& line);
+bool isResourceWarning(const std::string& line);
+
+// A loader's line about a resource file ("<file>.json: <json path>: <problem>"), not a warning.
+bool isResourceProblem(const std::string& line);
+bool isResourceWarning(const std::string& line);
+
 class ResourceCheck {
   public:
     using Rule = std::function<void(ResourceCheck&)>;

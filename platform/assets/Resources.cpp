@@ -304,6 +304,8 @@ Object* Resources::load(std::string_view resourcePath) {
         logf("Resource \"{}\" not found", resourcePath);
         return nullptr;
     }
+    std::error_code ec;
+    readAt_[key] = std::filesystem::last_write_time(*file, ec);
     auto json = parseFile(*file);
     if (!json) return nullptr;
     const std::string fileName = file->string();
@@ -339,6 +341,26 @@ Object* Resources::load(std::string_view resourcePath) {
     readFields(*type, asset, *json, ctx);
     ctx.guard([&] { asset->loaded(); });
     return asset;
+}
+
+Resources::Loaded Resources::forgetForReload(std::string_view resourcePath) {
+    Loaded forgotten;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const auto file = locate(it->first);
+        std::error_code ec;
+        const bool changed = !file || std::filesystem::last_write_time(*file, ec) != readAt_[it->first];
+        if (it->first == resourcePath || changed || asGameObject(it->second)) {
+            forgotten.insert(*it);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return forgotten;
+}
+
+void Resources::putBack(const Loaded& forgotten) {
+    for (const auto& [path, object] : forgotten) cache_[path] = object;
 }
 
 GameObject* Resources::loadPrefab(std::string_view resourcePath) {

@@ -54,6 +54,13 @@ public:
     }
     GameObject* loadPrefab(std::string_view resourcePath);
 
+    // Reading again from disk: forgets `resourcePath`, every prefab and every asset whose file
+    // changed since it was read, so the next loads read them anew; what was loaded stays alive
+    // for whoever holds it. Returns what was forgotten, to put back when the reload fails.
+    using Loaded = std::unordered_map<std::string, Object*>;
+    Loaded forgetForReload(std::string_view resourcePath);
+    void putBack(const Loaded& forgotten);
+
     // Builds an object tree from JSON, either as a template or into the active scene.
     // The built tree gets its creation callbacks only when `intoScene` is set.
     // `at` is the JSON path of `j` in its file, for messages.
@@ -72,6 +79,7 @@ private:
     World& world_;
     std::vector<std::filesystem::path> roots_;
     std::unordered_map<std::string, Object*> cache_;
+    std::unordered_map<std::string, std::filesystem::file_time_type> readAt_;  // by resource path
     std::vector<std::unique_ptr<Object>> owned_;
     std::unique_ptr<Impl> impl_;
 };
