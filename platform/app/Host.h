@@ -49,7 +49,7 @@ class Host {
     void runFrame();
     bool done() const;
 
-private:
+  private:
     void addSubsystems();
     void applyPhysicsSettings();
     float frameDelta();
