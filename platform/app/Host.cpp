@@ -48,6 +48,7 @@ class RendererTextures final : public ui::TextureHost {
     render::TextureId createTexture(int w, int h, const uint8_t* rgba) override {
         return renderer_.createTexture(w, h, rgba);
     }
+    bool needsPixels() const override { return renderer_.drawsPixels(); }
 
   private:
     render::Renderer& renderer_;

@@ -12,10 +12,10 @@ class NullRenderer final : public Renderer {
   public:
     explicit NullRenderer(IVec2 size) : size_(size) {}
 
-    TextureId createTexture(int width, int height, const uint8_t* rgba) override {
-        if (width <= 0 || height <= 0 || !rgba) {
-            logf("createTexture: bad image {} x {}{}", width, height,
-                 rgba ? "" : " without pixels");
+    // It draws nothing, so images may come without their pixels.
+    TextureId createTexture(int width, int height, const uint8_t*) override {
+        if (width <= 0 || height <= 0) {
+            logf("createTexture: bad image {} x {}", width, height);
             return 0;
         }
         live_.insert(++lastId_);
@@ -27,6 +27,7 @@ class NullRenderer final : public Renderer {
         return false;
     }
     IVec2 outputSize() const override { return size_; }
+    bool drawsPixels() const override { return false; }
 
   protected:
     void execute(const Frame&) override {}

@@ -35,6 +35,8 @@ class Renderer : public Subsystem {
     virtual bool screenshot(const std::filesystem::path& file) = 0;
     virtual IVec2 outputSize() const = 0;
     virtual int refreshRate() const { return 60; }
+    // False for a renderer that draws nothing: its textures need no pixels.
+    virtual bool drawsPixels() const { return true; }
 
     // Where the interface's triangles come from; asked once per frame after the cameras drew.
     void setUiSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }

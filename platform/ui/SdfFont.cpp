@@ -9,6 +9,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/Log.h"
+#include "platform/ui/PixelCache.h"
 
 namespace platform::ui {
 
@@ -50,50 +51,85 @@ std::vector<unsigned char> readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Where a glyph's distance field goes in the atlas: the box stb_truetype gives the field, the
+// glyph's outline box grown by the padding.
+struct Placed {
+    char32_t codepoint;
+    int x, y, w, h;
+};
+
+// The font file's bytes stay with the atlas's painter until it has run.
+struct FontSource {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info;
+    float scale;
+};
+
+void paintGlyphs(const FontSource& src, const std::vector<Placed>& placed, UiTexture& atlas) {
+    for (const Placed& g : placed) {
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf = stbtt_GetCodepointSDF(&src.info, src.scale, int(g.codepoint), kPadding,
+                                                   kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+        if (sdf && w == g.w && h == g.h)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* p = atlas.pixel(g.x + x, g.y + y);
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = sdf[y * w + x];
+                }
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SdfFont> SdfFont::load(const std::filesystem::path& file, float baseSize) {
-    const std::vector<unsigned char> data = readFile(file);
-    stbtt_fontinfo info;
-    if (data.empty() ||
-        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    auto src = std::make_shared<FontSource>();
+    src->data = readFile(file);
+    stbtt_fontinfo& info = src->info;
+    if (src->data.empty() || !stbtt_InitFont(&info, src->data.data(),
+                                             stbtt_GetFontOffsetForIndex(src->data.data(), 0))) {
         logf("Font {}: missing or not a TrueType font", file.string());
         return nullptr;
     }
     std::unique_ptr<SdfFont> font(new SdfFont());
-    const float scale = stbtt_ScaleForPixelHeight(&info, baseSize);
+    const float scale = src->scale = stbtt_ScaleForPixelHeight(&info, baseSize);
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     font->baseSize_ = baseSize;
     font->ascent_ = float(ascent) * scale;
     font->descent_ = float(descent) * scale;
     font->lineGap_ = float(lineGap) * scale;
-    font->atlas_ = std::make_unique<UiTexture>(kAtlasSize, kAtlasSize, true);
 
+    // The layout needs only the boxes; the distance fields are computed when the atlas is drawn.
     ShelfPacker packer;
+    std::vector<Placed> placed;
     for (char32_t c : charset()) {
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&info, int(c), &advance, &bearing);
         Glyph g;
         g.advance = float(advance) * scale;
-        int w = 0, h = 0, xoff = 0, yoff = 0, px = 0, py = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, int(c), kPadding, kOnEdge,
-                                                   kDistanceScale, &w, &h, &xoff, &yoff);
-        if (sdf && packer.place(w, h, px, py)) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    uint8_t* p = font->atlas_->pixel(px + x, py + y);
-                    p[0] = p[1] = p[2] = 255;
-                    p[3] = sdf[y * w + x];
-                }
-            g.offset = {float(xoff), float(yoff)};
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0, px = 0, py = 0;
+        stbtt_GetCodepointBitmapBoxSubpixel(&info, int(c), scale, scale, 0, 0, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0 + 2 * kPadding, h = y1 - y0 + 2 * kPadding;
+        if (x0 != x1 && y0 != y1 && packer.place(w, h, px, py)) {
+            placed.push_back({c, px, py, w, h});
+            g.offset = {float(x0 - kPadding), float(y0 - kPadding)};
             g.size = {float(w), float(h)};
             g.uvMin = {float(px) / kAtlasSize, float(py) / kAtlasSize};
             g.uvMax = {float(px + w) / kAtlasSize, float(py + h) / kAtlasSize};
         }
-        stbtt_FreeSDF(sdf, nullptr);
         font->glyphs_[c] = g;
     }
+    // Computing the fields takes a good part of a start, so the atlas is kept in the cache.
+    std::error_code ec;
+    const auto changed = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+    const std::string key = fmt::format("font {} {} {} {} {} {}", file.string(), src->data.size(),
+                                        changed, baseSize, kAtlasSize, kPadding);
+    font->atlas_ = std::make_unique<UiTexture>(
+        kAtlasSize, kAtlasSize, true, [src, key, placed = std::move(placed)](UiTexture& atlas) {
+            cachedPixels(key, atlas, [&] { paintGlyphs(*src, placed, atlas); });
+        });
     return font;
 }
 

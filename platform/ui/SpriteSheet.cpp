@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "platform/core/Log.h"
+#include "platform/ui/PixelCache.h"
 
 namespace platform::ui {
 
@@ -132,26 +136,50 @@ int SpriteSheet::columns() const {
     return std::max(1, int(std::ceil(std::sqrt(double(sprites_.size())))));
 }
 
+int SpriteSheet::rows() const {
+    return std::max(1, (count() + columns() - 1) / columns());
+}
+
+// The sheet is painted when its pixels are first wanted, from the cache when an earlier run
+// painted the same sprites.
 const UiTexture& SpriteSheet::atlas() const {
-    if (!atlas_) paint();
+    if (!atlas_) {
+        const int cell = cellSize_ + 2 * kCellPadding;
+        atlas_ = std::make_unique<UiTexture>(
+            columns() * cell, rows() * cell, false,
+            [this](UiTexture& t) { cachedPixels(cacheKey(), t, [&] { paint(t); }); });
+    }
     return *atlas_;
 }
 
 UvRect SpriteSheet::uv(int index) const {
-    const UiTexture& t = atlas();
     const int cell = cellSize_ + 2 * kCellPadding;
+    const float w = float(columns() * cell), h = float(rows() * cell);
     const float x = float((index % columns()) * cell + kCellPadding);
     const float y = float((index / columns()) * cell + kCellPadding);
-    return {
-        {x / float(t.width()), y / float(t.height())},
-        {(x + float(cellSize_)) / float(t.width()), (y + float(cellSize_)) / float(t.height())}};
+    return {{x / w, y / h}, {(x + float(cellSize_)) / w, (y + float(cellSize_)) / h}};
 }
 
-void SpriteSheet::paint() const {
+// Everything the pixels are made of.
+std::string SpriteSheet::cacheKey() const {
+    fmt::memory_buffer key;
+    fmt::format_to(std::back_inserter(key), "sprites {} {}", cellSize_, kCellPadding);
+    for (const SpriteDef& s : sprites_) {
+        key.push_back('/');
+        for (const SpriteShape& sh : s.shapes) {
+            fmt::format_to(std::back_inserter(key), "|{} {} {} {} {} {} {} {} {} {} {} {} {} {}",
+                           int(sh.kind), sh.color.r, sh.color.g, sh.color.b, sh.color.a,
+                           sh.center.x, sh.center.y, sh.size.x, sh.size.y, sh.radius, sh.thickness,
+                           sh.rotation, sh.erase, sh.points.size());
+            for (Vec2 p : sh.points) fmt::format_to(std::back_inserter(key), " {} {}", p.x, p.y);
+        }
+    }
+    return fmt::to_string(key);
+}
+
+void SpriteSheet::paint(UiTexture& atlas) const {
     const int cols = columns();
-    const int rows = std::max(1, (int(sprites_.size()) + cols - 1) / cols);
     const int cell = cellSize_ + 2 * kCellPadding;
-    atlas_ = std::make_unique<UiTexture>(cols * cell, rows * cell, false);
     for (size_t s = 0; s < sprites_.size(); ++s) {
         const int ox = int(s) % cols * cell + kCellPadding,
                   oy = int(s) / cols * cell + kCellPadding;
@@ -160,7 +188,7 @@ void SpriteSheet::paint() const {
                 // Pixel centres in cell units, y up; rows are stored top first.
                 const Vec2 p{(float(x) + 0.5f) / float(cellSize_),
                              1.0f - (float(y) + 0.5f) / float(cellSize_)};
-                uint8_t* px = atlas_->pixel(ox + x, oy + y);
+                uint8_t* px = atlas.pixel(ox + x, oy + y);
                 for (const SpriteShape& shape : sprites_[s].shapes) {
                     const float coverage =
                         std::clamp(0.5f - shape.distance(p) * float(cellSize_), 0.0f, 1.0f);

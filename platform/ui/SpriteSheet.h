@@ -45,7 +45,7 @@ class SpriteSheet final : public DataAsset {
     int count() const { return int(sprites_.size()); }
     int indexOf(std::string_view name) const;  // -1 when missing
     const std::string& nameOf(int index) const { return sprites_.at(size_t(index)).name; }
-    // Painted on first use (and again after the definitions change).
+    // Painted when its pixels are first wanted (and again after the definitions change).
     const UiTexture& atlas() const;
     UvRect uv(int index) const;
 
@@ -53,8 +53,10 @@ class SpriteSheet final : public DataAsset {
     void loaded() override;
 
   private:
-    void paint() const;
+    void paint(UiTexture& atlas) const;
+    std::string cacheKey() const;
     int columns() const;
+    int rows() const;
 
     int cellSize_ = 64;
     std::vector<SpriteDef> sprites_;
