@@ -104,6 +104,15 @@ void World::componentAttached(Component& c) {
 void World::registerComponent(Component& c) {
     c.liveIndex_ = live_.size();
     live_.push_back(&c);
+    byType_[&c.typeInfo()].push_back(&c);
+}
+
+void World::unlist(Component& c) {
+    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+        live_[c.liveIndex_] = nullptr;
+        liveHasGaps_ = true;
+    }
+    if (auto it = byType_.find(&c.typeInfo()); it != byType_.end()) std::erase(it->second, &c);
 }
 
 // Awake (once), then onEnable and a place in the start queue when the component is enabled.
@@ -340,10 +349,7 @@ void World::destroyComponentNow(Component& c) {
         deactivateComponent(c);
         if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
         routines_->stopAllOf(c.id());
-        if (c.liveIndex_ < live_.size()) {
-            live_[c.liveIndex_] = nullptr;
-            liveHasGaps_ = true;
-        }
+        unlist(c);
         std::erase(pendingStart_, &c);
     }
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
@@ -371,10 +377,7 @@ void World::destroyNow(GameObject& o) {
         for (auto& c : g->components_) {
             if (c->awoken_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
             routines_->stopAllOf(c->id());
-            if (c->liveIndex_ < live_.size()) {
-                live_[c->liveIndex_] = nullptr;
-                liveHasGaps_ = true;
-            }
+            unlist(*c);
         }
     }
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyPending_; });
@@ -476,13 +479,46 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+// A component's place in a walk of the scenes: the scene, the root, the child at each level
+// (counted from 1), then 0 and its place among its object's components, so an object's own
+// components come before its children's.
+std::vector<size_t> World::walkOrder(const Component& c) const {
+    std::vector<size_t> key;
+    auto indexIn = [](const auto& list, const auto* item) {
+        size_t i = 0;
+        while (i < list.size() && &*list[i] != item) ++i;
+        return i;
+    };
+    const GameObject* o = &c.gameObject();
+    key.push_back(indexIn(o->components_, &c));
+    key.push_back(0);
+    for (; o->parentObject(); o = o->parentObject())
+        key.push_back(1 + indexIn(o->parentObject()->transform().children(), &o->transform()));
+    key.push_back(indexIn(o->scene_->roots_, o));
+    key.push_back(o->scene_ == active_.get() ? 0 : 1);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// From the lists of live components by type rather than a walk of every object (this runs
+// several times a frame), in the order the walk would give.
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
+    std::vector<std::pair<std::vector<size_t>, Component*>> found;
+    for (const auto& [t, list] : byType_) {
+        if (!t->isA(type)) continue;
+        for (Component* c : list) {
+            const GameObject& o = c->gameObject();
+            if (c->destroyPending_ || (!includeInactive && !o.activeInHierarchy_) || o.destroyPending_) continue;
+            found.emplace_back(std::vector<size_t>{}, c);
+        }
+    }
+    if (found.size() > 1) {
+        for (auto& [key, c] : found) key = walkOrder(*c);
+        std::sort(found.begin(), found.end());
+    }
     std::vector<Component*> out;
-    forEachObject([&](GameObject& o) {
-        if ((!includeInactive && !o.activeInHierarchy_) || o.destroyPending_) return;
-        for (auto& c : o.components_)
-            if (!c->destroyPending_ && c->typeInfo().isA(type)) out.push_back(c.get());
-    });
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
     return out;
 }
 

@@ -156,6 +156,8 @@ class World {
     friend class Transform;
 
     void registerComponent(Component& c);
+    void unlist(Component& c);
+    std::vector<size_t> walkOrder(const Component& c) const;
     void componentAttached(Component& c);
     void awakeTree(GameObject& root);
     void activateComponent(Component& c);
@@ -182,6 +184,7 @@ class World {
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates, any order
     std::vector<Component*> live_;                      // in creation order; null when gone
+    std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;  // live, by exact type
     bool liveHasGaps_ = false;
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {

@@ -10,7 +10,7 @@ using namespace coretest;
 namespace {
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal().clear(); }
     World world;
 };
@@ -31,12 +31,13 @@ TEST_F(WorldTest, CallbacksFollowTheFrameOrder) {
         << "creation and enable run inside addComponent";
     journal().clear();
     world.frame(0.02f);  // exactly one fixed step
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a.start", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"a.start", "a.fixedUpdate", "a.update", "a.lateUpdate"}));
 }
 
 TEST_F(WorldTest, ObjectCreatedDuringUpdateStartsBeforeLateUpdate) {
     class Spawner : public Component {
-    public:
+      public:
         const TypeInfo& typeInfo() const override { return Component::type(); }
         bool done = false;
         void update() override {
@@ -186,7 +187,7 @@ TEST_F(WorldTest, InstantiateRemapsInsideReferencesAndKeepsOutsideOnes) {
 
 TEST_F(WorldTest, ExceptionInCallbackIsLoggedAndTheLoopGoesOn) {
     class Thrower : public Component {
-    public:
+      public:
         const TypeInfo& typeInfo() const override { return Component::type(); }
         void update() override { throw std::runtime_error("boom"); }
     };
@@ -265,4 +266,34 @@ TEST_F(WorldTest, ADelayedCallThatThrowsIsLoggedAndFramesGoOn) {
     world.frame(1.0f / 60);
     EXPECT_FALSE(log.contains("called from inside a frame"));
     EXPECT_NE(std::find(journal().begin(), journal().end(), "r.update"), journal().end()) << "the next frame ran";
+}
+
+// Components are found in the order of a walk of the scene (roots in order, each object before
+// its children, an object's components in order), however they were made, and only live ones:
+// not in templates, inactive objects (unless asked) or ones waiting to be destroyed.
+TEST_F(WorldTest, FindComponentsInWalkOrderWhateverTheOrderOfMaking) {
+    GameObject& second = world.createObject("Second");
+    GameObject& first = world.createObject("First");
+    GameObject& deep = world.createObject("Deep");
+    deep.transform().setParent(&first.transform(), false);
+    GameObject& hidden = world.createObject("Hidden", &second.transform());
+    auto label = [](GameObject& o, const char* l) { o.addComponent<Recorder>().label = l; };
+    label(deep, "deep");
+    label(second, "second");
+    label(hidden, "hidden");
+    label(first, "first.a");
+    label(first, "first.b");
+    label(world.createTemplate("Template"), "template");
+    label(world.createObject("Gone"), "gone");
+    hidden.setActive(false);
+    world.destroy(*world.find("Gone"));
+    auto labels = [&](bool includeInactive) {
+        std::vector<std::string> out;
+        for (Recorder* r : world.findObjectsOfType<Recorder>(includeInactive))
+            out.push_back(r->label);
+        return out;
+    };
+    EXPECT_EQ(labels(false), (std::vector<std::string>{"second", "first.a", "first.b", "deep"}));
+    EXPECT_EQ(labels(true),
+              (std::vector<std::string>{"second", "hidden", "first.a", "first.b", "deep"}));
 }
