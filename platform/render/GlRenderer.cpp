@@ -120,6 +120,7 @@ class GlRenderer final : public Renderer {
     void applyMaterial(const Material& material);
     void bindInstances(uint32_t first);
     GpuMesh& gpuMesh(const Mesh& mesh);
+    void releaseGoneMeshes();
     GLuint materialTexture(const Material& material);
     GLuint uiTexture(TextureId id) const;
 
@@ -139,12 +140,14 @@ class GlRenderer final : public Renderer {
     TextureId lastTexture_ = 0;
 };
 
+void release(const GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+}
+
 GlRenderer::~GlRenderer() {
-    for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
+    for (auto& [id, m] : meshes_) release(m);
     for (auto& [path, t] : materialTextures_) glDeleteTextures(1, &t);
     for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t);
     for (GLuint b :
@@ -219,6 +222,7 @@ void GlRenderer::prepareTargets(const Frame& frame) {
 }
 
 void GlRenderer::execute(const Frame& frame) {
+    releaseGoneMeshes();
     prepareTargets(frame);
     instances_.upload(frame.instances.data(), frame.instances.size() * sizeof(Mat4));
     drawShadowMap(frame);
@@ -319,25 +323,24 @@ void GlRenderer::bindMeshUniforms(const Frame& frame, const CameraPass& pass) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::applyMaterial(const Material& m) {
-    int mode = 0;
-    switch (m.shader()) {
+glsl::MeshMode meshMode(ShaderKind kind) {
+    switch (kind) {
         case ShaderKind::Unlit:
         case ShaderKind::Particle:
         case ShaderKind::Grayscale:
-            mode = 1;
-            break;
+            return glsl::MeshMode::Unlit;
         case ShaderKind::Transparent:
-            mode = 2;
-            break;
+            return glsl::MeshMode::LitBlended;
         case ShaderKind::SeeThrough:
-            mode = 3;
-            break;
+            return glsl::MeshMode::SeeThrough;
         case ShaderKind::Lit:
-            mode = 0;
             break;
     }
-    setUniform(mesh_, "uMode", mode);
+    return glsl::MeshMode::Lit;
+}
+
+void GlRenderer::applyMaterial(const Material& m) {
+    setUniform(mesh_, "uMode", int(meshMode(m.shader())));
     setUniform(mesh_, "uColor", m.color());
     const Vec2 scale = m.textureScale(), offset = m.textureOffset();
     glUniform4f(mesh_.uniform("uUvTransform"), scale.x, scale.y, offset.x, offset.y);
@@ -433,7 +436,9 @@ void GlRenderer::blitThrough(const Material& material) {
     glDepthMask(GL_FALSE);
     blit_.use();
     setUniform(blit_, "uImage", 0);
-    setUniform(blit_, "uMode", material.shader() == ShaderKind::Grayscale ? 1 : 0);
+    const auto mode =
+        material.shader() == ShaderKind::Grayscale ? glsl::BlitMode::Grey : glsl::BlitMode::Copy;
+    setUniform(blit_, "uMode", int(mode));
     setUniform(blit_, "uAmount", material.getFloat("_Amount"));
     setUniform(blit_, "uColor", material.color());
     glActiveTexture(GL_TEXTURE0);
@@ -501,6 +506,15 @@ void GlRenderer::drawUi(const UiDrawList& ui) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+}
+
+// A mesh's GPU copy goes with the mesh: its id stops resolving when the mesh is destroyed.
+void GlRenderer::releaseGoneMeshes() {
+    std::erase_if(meshes_, [](auto& entry) {
+        if (Object::find(ObjectId::unpack(entry.first))) return false;
+        release(entry.second);
+        return true;
+    });
 }
 
 GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {

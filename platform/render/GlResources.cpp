@@ -1,13 +1,19 @@
 #include "platform/render/GlResources.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/GlShaders.h"
 
 namespace platform::render::gl {
 namespace {
 
+// The mode names go right after the source's #version line.
 GLuint compile(std::string_view name, GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string_view text(source);
+    const size_t firstLine = text.find('\n') + 1;
+    const std::string version(text.substr(0, firstLine)), defines = glsl::modeDefines();
+    const char* parts[] = {version.c_str(), defines.c_str(), source + firstLine};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -23,6 +29,18 @@ GLuint compile(std::string_view name, GLenum stage, const char* source) {
 }
 
 }  // namespace
+
+}  // namespace platform::render::gl
+
+std::string platform::render::glsl::modeDefines() {
+    return fmt::format(
+        "#define MESH_LIT {}\n#define MESH_UNLIT {}\n#define MESH_LIT_BLENDED {}\n"
+        "#define MESH_SEE_THROUGH {}\n#define BLIT_COPY {}\n#define BLIT_GREY {}\n",
+        int(MeshMode::Lit), int(MeshMode::Unlit), int(MeshMode::LitBlended),
+        int(MeshMode::SeeThrough), int(BlitMode::Copy), int(BlitMode::Grey));
+}
+
+namespace platform::render::gl {
 
 Program::Program(std::string_view name, const char* vertex, const char* fragment) {
     const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);

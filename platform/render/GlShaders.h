@@ -1,6 +1,14 @@
 #pragma once
 // GLSL sources of the GL backend (internal to it).
+#include <string>
+
 namespace platform::render::glsl {
+
+// The modes of the mesh and blit shaders. Every source is compiled with these as defines
+// (MESH_LIT, ..., BLIT_GREY) made from the values here, so both sides use the names.
+enum class MeshMode { Lit = 0, Unlit = 1, LitBlended = 2, SeeThrough = 3 };
+enum class BlitMode { Copy = 0, Grey = 1 };
+std::string modeDefines();
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -20,7 +28,6 @@ void main() {
     gl_Position = uViewProjection * world;
 })";
 
-// Modes: 0 lit, 1 unlit, 2 lit and blended, 3 see-through with a rim.
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec2 vUv;
@@ -62,11 +69,11 @@ void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toEye = normalize(uEye - vWorld);
     if (dot(n, toEye) < 0.0) n = -n;
-    if (uMode == 1) {
+    if (uMode == MESH_UNLIT) {
         oColor = base;
         return;
     }
-    if (uMode == 3) {
+    if (uMode == MESH_SEE_THROUGH) {
         float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), uRimPower) * uRimIntensity;
         oColor = vec4(base.rgb + uRimColor.rgb * rim, clamp(base.a + rim * uRimColor.a, 0.0, 1.0));
         return;
@@ -137,7 +144,7 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-// Modes: 0 copy, 1 grey by "_Amount".
+// Grey mode: grey by "_Amount", tinted by the colour.
 inline constexpr const char* kBlitFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uImage;
@@ -147,7 +154,7 @@ uniform vec4 uColor;
 out vec4 oColor;
 void main() {
     vec4 c = texture(uImage, vUv);
-    if (uMode == 1) {
+    if (uMode == BLIT_GREY) {
         float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
         c.rgb = mix(c.rgb, vec3(grey), uAmount) * uColor.rgb;
     }
