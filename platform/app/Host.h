@@ -22,7 +22,7 @@ class Renderer;
 }  // namespace render
 
 class Host {
-  public:
+public:
     explicit Host(HostOptions options);
     ~Host();
 
@@ -49,7 +49,7 @@ class Host {
     void runFrame();
     bool done() const;
 
-  private:
+private:
     void addSubsystems();
     void applyPhysicsSettings();
     float frameDelta();
