@@ -1,6 +1,7 @@
 // `balance-report RUNS.jsonl OUT_DIR`: turns the bot's result lines (one JSON object a run, as
-// `vantorel --bot` prints them) into OUT_DIR/report.md, a table a level, and OUT_DIR/difficulty.png,
-// the curve of median clear time and damage taken over the levels with the win rate under it.
+// `vantorel --bot` prints them) into OUT_DIR/report.md, a table a level, and
+// OUT_DIR/difficulty.png, the curve of median clear time and damage taken over the levels with the
+// win rate under it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +16,8 @@
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -32,7 +33,10 @@ struct Run {
 struct Level {
     std::vector<Run> runs;
     double winRate() const {
-        return runs.empty() ? 0 : double(std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.won; })) / double(runs.size());
+        return runs.empty() ? 0
+                            : double(std::count_if(runs.begin(), runs.end(),
+                                                   [](const Run& r) { return r.won; })) /
+                                  double(runs.size());
     }
     // The median of `f` over the won runs (over every run when none was won).
     template <class F>
@@ -62,35 +66,44 @@ std::map<int, Level> readRuns(const std::filesystem::path& file, int& badLines) 
             continue;
         }
         levels[j["level"].get<int>()].runs.push_back(
-            {j.value("seed", 0), j["won"].get<bool>(), j.value("frames", 0) * kFrameSeconds, j.value("damage_taken", 0),
-             j.value("shots", 0), j.value("kills", 0), j.value("health_left", 0), j.value("items_looted", 0)});
+            {j.value("seed", 0), j["won"].get<bool>(), j.value("frames", 0) * kFrameSeconds,
+             j.value("damage_taken", 0), j.value("shots", 0), j.value("kills", 0),
+             j.value("health_left", 0), j.value("items_looted", 0)});
     }
     for (auto& [n, level] : levels)
-        std::sort(level.runs.begin(), level.runs.end(), [](const Run& a, const Run& b) { return a.seed < b.seed; });
+        std::sort(level.runs.begin(), level.runs.end(),
+                  [](const Run& a, const Run& b) { return a.seed < b.seed; });
     return levels;
 }
 
 std::string markdown(const std::map<int, Level>& levels) {
-    std::string md = "# Balance report\n\nThe built-in bot (`vantorel --headless --bot`) on every level and seed. "
-                     "Times are of won runs (of all runs when none was won); 60 frames a second.\n\n"
-                     "![difficulty curve](difficulty.png)\n\n"
-                     "| level | runs | win rate | median time to clear (s) | median damage taken | median shots |\n"
-                     "|---:|---:|---:|---:|---:|---:|\n";
+    std::string md =
+        "# Balance report\n\nThe built-in bot (`vantorel --headless --bot`) on every level and "
+        "seed. "
+        "Times are of won runs (of all runs when none was won); 60 frames a second.\n\n"
+        "![difficulty curve](difficulty.png)\n\n"
+        "| level | runs | win rate | median time to clear (s) | median damage taken | median shots "
+        "|\n"
+        "|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& [n, l] : levels)
-        md += fmt::format("| {} | {} | {:.0f}% | {:.1f} | {:.0f} | {:.0f} |\n", n, l.runs.size(), l.winRate() * 100,
-                          l.median([](const Run& r) { return r.seconds; }),
+        md += fmt::format("| {} | {} | {:.0f}% | {:.1f} | {:.0f} | {:.0f} |\n", n, l.runs.size(),
+                          l.winRate() * 100, l.median([](const Run& r) { return r.seconds; }),
                           l.median([](const Run& r) { return double(r.damage); }),
                           l.median([](const Run& r) { return double(r.shots); }));
     for (const auto& [n, l] : levels) {
-        md += fmt::format("\n## Level {}\n\nwin rate {:.0f}%, median time to clear {:.1f} s, median damage taken {:.0f}, "
-                          "median shots {:.0f}\n\n| seed | won | time (s) | damage taken | shots | kills | health left | items looted |\n"
-                          "|---:|:---:|---:|---:|---:|---:|---:|---:|\n",
-                          n, l.winRate() * 100, l.median([](const Run& r) { return r.seconds; }),
-                          l.median([](const Run& r) { return double(r.damage); }),
-                          l.median([](const Run& r) { return double(r.shots); }));
+        md += fmt::format(
+            "\n## Level {}\n\nwin rate {:.0f}%, median time to clear {:.1f} s, median damage taken "
+            "{:.0f}, "
+            "median shots {:.0f}\n\n| seed | won | time (s) | damage taken | shots | kills | "
+            "health left | items looted |\n"
+            "|---:|:---:|---:|---:|---:|---:|---:|---:|\n",
+            n, l.winRate() * 100, l.median([](const Run& r) { return r.seconds; }),
+            l.median([](const Run& r) { return double(r.damage); }),
+            l.median([](const Run& r) { return double(r.shots); }));
         for (const Run& r : l.runs)
-            md += fmt::format("| {} | {} | {:.1f} | {} | {} | {} | {} | {} |\n", r.seed, r.won ? "yes" : "no", r.seconds,
-                              r.damage, r.shots, r.kills, r.health, r.looted);
+            md += fmt::format("| {} | {} | {:.1f} | {} | {} | {} | {} | {} |\n", r.seed,
+                              r.won ? "yes" : "no", r.seconds, r.damage, r.shots, r.kills, r.health,
+                              r.looted);
     }
     return md;
 }
@@ -118,15 +131,18 @@ struct Canvas {
     // Text at (x, y), scaled up: stb_easy_font gives quads of a 1-unit pixel font.
     void text(int x, int y, const std::string& s, unsigned rgb, int scale = 2) {
         static char buffer[99999];
-        const int quads = stb_easy_font_print(0, 0, const_cast<char*>(s.c_str()), nullptr, buffer, sizeof buffer);
+        const int quads =
+            stb_easy_font_print(0, 0, const_cast<char*>(s.c_str()), nullptr, buffer, sizeof buffer);
         const float* v = reinterpret_cast<const float*>(buffer);
         for (int q = 0; q < quads; ++q, v += 16)  // four vertices of x, y, z and a packed colour
-            fill(x + int(v[0] * scale), y + int(v[1] * scale), x + int(v[8] * scale), y + int(v[9] * scale), rgb);
+            fill(x + int(v[0] * scale), y + int(v[1] * scale), x + int(v[8] * scale),
+                 y + int(v[9] * scale), rgb);
     }
 };
 
 bool chart(const std::map<int, Level>& levels, const std::filesystem::path& file) {
-    constexpr int W = 900, H = 560, left = 80, right = 80, top = 60, plotBottom = 420, rateTop = 450, rateBottom = 520;
+    constexpr int W = 900, H = 560, left = 80, right = 80, top = 60, plotBottom = 420,
+                  rateTop = 450, rateBottom = 520;
     Canvas c(W, H);
     double maxTime = 1, maxDamage = 1;
     for (const auto& [n, l] : levels) {
@@ -137,7 +153,8 @@ bool chart(const std::map<int, Level>& levels, const std::filesystem::path& file
     maxDamage = std::max(100.0, std::ceil(maxDamage / 20) * 20);
     const int count = int(levels.size());
     auto xOf = [&](int i) { return left + (W - left - right) * (i + 0.5) / std::max(1, count); };
-    c.text(left, 15, "Median time to clear (blue, left) and damage taken (red, right) by level", 0x202020);
+    c.text(left, 15, "Median time to clear (blue, left) and damage taken (red, right) by level",
+           0x202020);
     c.fill(left, top, left + 1, plotBottom, 0x404040);
     c.fill(W - right, top, W - right + 1, plotBottom, 0x404040);
     c.fill(left, plotBottom, W - right, plotBottom + 1, 0x404040);
@@ -151,8 +168,12 @@ bool chart(const std::map<int, Level>& levels, const std::filesystem::path& file
     int i = 0;
     for (const auto& [n, l] : levels) {
         const double x = xOf(i);
-        const double y = plotBottom - (plotBottom - top) * l.median([](const Run& r) { return r.seconds; }) / maxTime;
-        const double dy = plotBottom - (plotBottom - top) * l.median([](const Run& r) { return double(r.damage); }) / maxDamage;
+        const double y = plotBottom - (plotBottom - top) * l.median([](const Run& r) {
+            return r.seconds;
+        }) / maxTime;
+        const double dy = plotBottom - (plotBottom - top) * l.median([](const Run& r) {
+            return double(r.damage);
+        }) / maxDamage;
         if (i > 0) {
             c.line(px, py, x, y, 0x1F5FBF, 3);
             c.line(pdx, pdy, x, dy, 0xC0392B, 2);
