@@ -68,7 +68,14 @@ void PlayerController::DisableRotateObject() {
 
 void PlayerController::SetIsOpeningInventory(bool value) {
     isOpeningIventroy = value;
-    if (PlayerMovement* movement = playerMovement.get()) movement->EnableJoystick(!value);
+    PlayerMovement* movement = playerMovement.get();
+    if (!movement) return;
+    movement->EnableJoystick(!value);
+    if (!value) return;
+    // The movement step is held while the backpack is open, so the last push must not carry on.
+    movement->input = platform::Vec2(0);
+    movement->canMove = false;
+    movement->Movement();
 }
 
 void PlayerController::PlayerHealth_OnDead() {

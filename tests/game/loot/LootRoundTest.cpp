@@ -143,12 +143,6 @@ TEST(LootRound, KillWalkOntoTheCrateOpenCloseAndTheBackpackIsSaved) {
         EXPECT_FALSE(
             game.send({{"cmd", "object"}, {"path", "/Canvas/JoystickZone"}})["active"].get<bool>())
             << "no joystick while the backpack is open";
-        const Json standing = game.position("/PlayerBody");
-        game.send({{"cmd", "joystick"}, {"x", 1}, {"y", 0}});
-        game.step(30);
-        EXPECT_LT(distance(standing, game.position("/PlayerBody")), 0.05f) << "the player stands";
-        game.send({{"cmd", "joystick"}, {"x", 0}, {"y", 0}});
-
         // The first chest's hint holds the close button until a touch anywhere.
         game.send({{"cmd", "tap"}, {"x", 270}, {"y", 40}});
         game.step(30);
@@ -164,6 +158,16 @@ TEST(LootRound, KillWalkOntoTheCrateOpenCloseAndTheBackpackIsSaved) {
         EXPECT_EQ(prefs.value("PlayerInventoryKey", ""), backpack);
         EXPECT_NE(backpack.find("Pistol"), std::string::npos) << "the new player's pistol";
         EXPECT_EQ(prefs.value("HasShownLooting", 0), 1);
+
+        // Opening the backpack while walking stops the player where it stands.
+        game.send({{"cmd", "joystick"}, {"x", 0}, {"y", -1}});
+        game.step(20);
+        game.send({{"cmd", "tap"}, {"path", "/Canvas/OpenInventoryButton"}});
+        game.step(3);
+        const Json standing = game.position("/PlayerBody");
+        game.step(30);
+        EXPECT_TRUE(game.get("/Inventory", "InventoryHandler", "isIventoryOpen").get<bool>());
+        EXPECT_LT(distance(standing, game.position("/PlayerBody")), 0.05f) << "the player stands";
         game.send({{"cmd", "quit"}});
     }
     std::filesystem::remove_all(dir);
