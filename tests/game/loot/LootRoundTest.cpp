@@ -76,7 +76,7 @@ class Program {
 };
 
 const std::string kLootButton = "/Canvas/OpenLootButton";
-const std::string kChest = "/Canvas/InventoryPanels/ChestPanel/Chest";
+const std::string kChest = "/Canvas/InventoryPanels/PlayerPanel/ChestPanel/Chest";
 const std::string kBackpack = "/Canvas/InventoryPanels/PlayerPanel/Backpack";
 
 // Kills clear the level, a crate jumps out of each enemy, the player walks onto the nearest with
