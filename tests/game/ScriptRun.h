@@ -1,5 +1,9 @@
 #pragma once
-// Runs the real program headless on a script of automation commands and returns its replies.
+// Runs the real program headless on automation commands: a whole script at once, or a session
+// driven one command at a time, each reply read before the next command is chosen.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,3 +30,60 @@ inline std::vector<platform::Json> runScript(const std::filesystem::path& dir,
     ::pclose(p);
     return replies;
 }
+
+// One run of the program with a pipe each way: a command out, its reply back.
+class ProgramSession {
+  public:
+    ProgramSession(const std::filesystem::path& dataDir, std::vector<std::string> extraArgs = {}) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        std::vector<std::string> args = {"vantorel",       "--headless", "--data-dir",
+                                         dataDir.string(), "--script",   "-"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            std::freopen("/dev/null", "w", stderr);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execv(VANTOREL_BINARY_DIR "/app/vantorel", argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~ProgramSession() {
+        if (to_) std::fclose(to_);
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    bool running() const { return to_ && from_; }
+
+    // The reply, or null when the program is gone or answered nothing readable.
+    platform::Json send(const platform::Json& command) {
+        if (!running()) return platform::Json();
+        std::fputs((command.dump() + "\n").c_str(), to_);
+        std::fflush(to_);
+        std::string line;
+        char buf[65536];
+        while (std::fgets(buf, sizeof buf, from_)) {
+            line += buf;
+            if (line.ends_with('\n')) break;
+        }
+        return line.empty() ? platform::Json() : platform::Json::parse(line, nullptr, false);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};

@@ -11,51 +11,16 @@
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "tests/game/ScriptRun.h"
 
 using platform::Json;
 
 namespace {
 
-// One run of the program with a pipe each way: a command out, its reply back.
-class Session {
+// The real program with the shortcuts this walk-through uses.
+class Session : public ProgramSession {
   public:
-    explicit Session(const std::filesystem::path& dataDir) {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            std::freopen("/dev/null", "w", stderr);
-            ::close(in[1]);
-            ::close(out[0]);
-            const std::string dir = dataDir.string();
-            ::execl(VANTOREL_BINARY_DIR "/app/vantorel", "vantorel", "--headless", "--data-dir",
-                    dir.c_str(), "--script", "-", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Session() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    Json send(const Json& command) {
-        if (!to_ || !from_) return Json();
-        std::fputs((command.dump() + "\n").c_str(), to_);
-        std::fflush(to_);
-        std::string line;
-        char buf[65536];
-        while (std::fgets(buf, sizeof buf, from_)) {
-            line += buf;
-            if (line.ends_with('\n')) break;
-        }
-        return line.empty() ? Json() : Json::parse(line, nullptr, false);
-    }
+    explicit Session(const std::filesystem::path& dataDir) : ProgramSession(dataDir) {}
     Json step(int frames) { return send({{"cmd", "step"}, {"frames", frames}}); }
     Json object(const std::string& path) { return send({{"cmd", "object"}, {"path", path}}); }
     Json call(const std::string& path, const std::string& component, const std::string& method,
@@ -66,11 +31,6 @@ class Session {
                      {"method", method},
                      {"args", args}});
     }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
 };
 
 const std::string kPanels = "/Canvas/InventoryPanels";

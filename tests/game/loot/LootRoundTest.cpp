@@ -8,53 +8,22 @@
 #include <string>
 
 #include "platform/core/Reflection.h"
+#include "tests/game/ScriptRun.h"
 
 using platform::Json;
 
 namespace {
 
 // The real program, headless, driven one command at a time: each reply is read before the next
-// command is chosen, as a player reacts to the screen.
-class Program {
+// command is chosen, as a player reacts to the screen. Every command must be accepted.
+class Program : public ProgramSession {
   public:
-    explicit Program(const std::filesystem::path& dir) {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            std::freopen("/dev/null", "w", stderr);
-            ::close(in[1]);
-            ::close(out[0]);
-            const std::string data = dir.string();
-            ::execl(VANTOREL_BINARY_DIR "/app/vantorel", "vantorel", "--headless", "--seed", "7",
-                    "--data-dir", data.c_str(), "--script", "-", nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Program() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    bool running() const { return to_ && from_; }
+    explicit Program(const std::filesystem::path& dir) : ProgramSession(dir, {"--seed", "7"}) {}
 
     Json send(const Json& command) {
-        std::fprintf(to_, "%s\n", command.dump().c_str());
-        std::fflush(to_);
-        std::string line;
-        char buf[16384];
-        while (std::fgets(buf, sizeof buf, from_)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        const Json reply = Json::parse(line, nullptr, false);
-        EXPECT_TRUE(reply.value("ok", false)) << command.dump() << " -> " << line;
+        const Json reply = ProgramSession::send(command);
+        EXPECT_TRUE(reply.is_object() && reply.value("ok", false))
+            << command.dump() << " -> " << reply.dump();
         return reply;
     }
     void step(int frames) { send({{"cmd", "step"}, {"frames", frames}}); }
@@ -68,11 +37,6 @@ class Program {
     Json find(const char* component) {
         return send({{"cmd", "find"}, {"component", component}})["paths"];
     }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
 };
 
 const std::string kLootButton = "/Canvas/OpenLootButton";
