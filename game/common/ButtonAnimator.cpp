@@ -15,7 +15,7 @@ const platform::TypeInfo& ButtonAnimator::type() {
         "ButtonAnimator",
         {field("canBeClicked", &C::canBeClicked), field("_buttonObject", &C::_buttonObject),
          field("_onClickEvents", &C::_onClickEvents)},
-        {platform::method("OnClick", &C::OnClick)});
+        {platform::method("OnClick", &C::OnClick), platform::method("OnRefused", &C::OnRefused)});
     return info;
 }
 
@@ -28,6 +28,7 @@ void ButtonAnimator::awake() {
         return;
     }
     button->onClick.subscribe(*this, &ButtonAnimator::OnClick);
+    button->onRefused.subscribe(*this, &ButtonAnimator::OnRefused);
 }
 
 void ButtonAnimator::OnClick() {
@@ -38,7 +39,14 @@ void ButtonAnimator::OnClick() {
     if (canBeClicked)
         Squeeze(t);
     else
-        Refuse(t);
+        Shake(t).linkTo(*this);
+}
+
+void ButtonAnimator::OnRefused() {
+    platform::GameObject* target = _buttonObject.get();
+    if (!target) return;
+    tween::killTweensOf(target->transform());
+    Shake(target->transform()).linkTo(*this);
 }
 
 void ButtonAnimator::Squeeze(platform::Transform& t) {
@@ -50,13 +58,12 @@ void ButtonAnimator::Squeeze(platform::Transform& t) {
         .onComplete([this] { platform::ui::invokeAll(_onClickEvents, gameObject()); });
 }
 
-void ButtonAnimator::Refuse(platform::Transform& t) {
-    t.setLocalEulerAngles({0, 0, -5});
-    tween::rotateLocalTo(t, {0, 0, 5}, kStep)
+tween::Tween ButtonAnimator::Shake(platform::Transform& t) {
+    t.setLocalEulerAngles({0, 0, -kShakeAngle});
+    return tween::rotateLocalTo(t, {0, 0, kShakeAngle}, kStep)
         .setEase(tween::Ease::Linear)
         .setLoops(3, tween::LoopKind::Yoyo)
-        .linkTo(*this)
-        .onComplete([target = _buttonObject] {
+        .onComplete([target = platform::Ref<platform::GameObject>(&t.gameObject())] {
             if (platform::GameObject* o = target.get())
                 o->transform().setLocalEulerAngles({0, 0, 0});
         });

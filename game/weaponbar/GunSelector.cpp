@@ -126,14 +126,18 @@ void GunSelector::OnPressButton(WeaponButton& weaponButton, Weapon* weapon) {
     if (health->IsMaxHealth()) {
         if (GameManager* gameManager = GameManager::Instance.get())
             gameManager->ShowMessage("Health Is Full");
+        weaponButton.OnRefusedAnimation();
+        return;
+    }
+    // A second tap while the pack heals is refused: one pack heals once.
+    if (weaponButton.IsHealing) {
+        weaponButton.OnRefusedAnimation();
         return;
     }
     heal(weaponButton, *weapon);
 }
 
-// A second tap while the pack heals is ignored: one pack heals once.
 void GunSelector::heal(WeaponButton& button, const Weapon& pack) {
-    if (button.IsHealing) return;
     const int id = button.uniqueId;
     button.HealRoutine(pack.reloadTime, [bar = platform::Ref<GunSelector>(this),
                                          pressed = platform::Ref(&button), id] {

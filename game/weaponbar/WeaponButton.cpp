@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/common/ButtonAnimator.h"
 #include "game/common/VibrationsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/inventory/InventoryHandler.h"
@@ -57,6 +58,7 @@ const platform::TypeInfo& WeaponButton::type() {
         {method("DecreaseBulletCount", &B::DecreaseBulletCount),
          method("SetAmmo", static_cast<void (B::*)(int)>(&B::SetAmmo)),
          method("WeaponUsed", &B::WeaponUsed), method("OnPressAnimation", &B::OnPressAnimation),
+         method("OnRefusedAnimation", &B::OnRefusedAnimation),
          method("IncreaseMultiplier", &B::IncreaseMultiplier),
          method("HealthPackUsed", &B::HealthPackUsed)});
     return info;
@@ -78,6 +80,11 @@ void WeaponButton::setPlayerReloading(bool value) {
 
 // A reload or heal cut short by the removal never completes, so the hold on fire that it set is
 // released here; otherwise the player would never fire again.
+void WeaponButton::awake() {
+    if (platform::ui::Button* control = button.get())
+        control->onRefused.subscribe(*this, &WeaponButton::OnRefusedAnimation);
+}
+
 void WeaponButton::onDestroy() {
     _tempTween1.kill();
     _tempTween2.kill();
@@ -128,7 +135,7 @@ void WeaponButton::SetAmmo(int newTotalBullet) {
     loadMagazine(newTotalBullet);
     if (auto* effect = _ammoAddedEffect.get()) {
         effect->play();
-        tween::killTweensOf(gameObject());
+        stopTweens();
         tween::scaleTo(transform(), transform().localScale() * kAmmoAddedScale, kAmmoAddedTime)
             .setDelay(kAmmoAddedDelay)
             .setEase(tween::Ease::Linear)
@@ -229,7 +236,7 @@ void WeaponButton::SetAmmoText(int value) {
 }
 
 void WeaponButton::WeaponUsed(bool value) {
-    tween::killTweensOf(gameObject());
+    stopTweens();
     tween::scaleTo(transform(), value ? kUsedScale : 1.0f, kPopInTime)
         .setEase(tween::Ease::OutBack);
     isUsed = value;
@@ -238,10 +245,23 @@ void WeaponButton::WeaponUsed(bool value) {
 }
 
 void WeaponButton::OnPressAnimation() {
-    tween::killTweensOf(gameObject());
+    stopTweens();
     tween::scaleTo(transform(), kPressScale, kPressTime)
         .setEase(tween::Ease::OutQuad)
         .setLoops(2, tween::LoopKind::Yoyo);
+}
+
+// A refusal cut short by a new look must not leave the button tilted.
+void WeaponButton::stopTweens() {
+    tween::killTweensOf(gameObject());
+    transform().setLocalEulerAngles({0, 0, 0});
+}
+
+// Only the last shake is stopped, so a second refusal restarts it without touching the press
+// pulse on the same transform.
+void WeaponButton::OnRefusedAnimation() {
+    _refusal.kill();
+    _refusal = ButtonAnimator::Shake(transform());
 }
 
 void WeaponButton::pulseBadge() {

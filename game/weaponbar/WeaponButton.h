@@ -42,6 +42,7 @@ class WeaponButton final : public platform::Component {
     WeaponData weaponData;
     bool isEmpty = false;
 
+    void awake() override;
     void onDestroy() override;
 
     void SetButton(const WeaponData& data);
@@ -56,6 +57,9 @@ class WeaponButton final : public platform::Component {
     void SetItemCountText(int count);
     bool HealthPackUsed();
     void OnPressAnimation();
+    // A tap the bar does not act on (a health pack at full health, a disabled bar): the button
+    // shakes. It turns only, so a press pulse already running goes on.
+    void OnRefusedAnimation();
 
     platform::ui::RectTransform* buttonRect() const { return _buttonRect.get(); }
     int currentBulletCount() const { return _currentBulletCount; }
@@ -70,6 +74,7 @@ class WeaponButton final : public platform::Component {
     platform::tween::Tween runOverlay(float duration, std::function<void()> done);
     void endOverlay();
     void pulseBadge();
+    void stopTweens();
     static PlayerShooting* playerShooting();
     static void setPlayerReloading(bool value);
 
@@ -85,6 +90,7 @@ class WeaponButton final : public platform::Component {
     platform::Ref<platform::render::ParticleSystem> _ammoAddedEffect;
     int _currentBulletCount = 0;
     platform::tween::Tween _tempTween1, _tempTween2;
+    platform::tween::Tween _refusal;
 };
 
 }  // namespace Vantorel

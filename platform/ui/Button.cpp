@@ -54,7 +54,10 @@ void Button::refreshTint() {
 }
 
 void Button::press() {
-    if (!isInteractable()) return;
+    if (!isInteractable()) {
+        onRefused.invoke();
+        return;
+    }
     onClick.invoke();
     invokeAll(onClickCalls_, gameObject());
 }

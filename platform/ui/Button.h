@@ -1,6 +1,7 @@
 #pragma once
 // A pressable control: tints its target graphic while pressed or not interactable, and on a click
-// raises onClick and then runs the calls bound in data.
+// raises onClick and then runs the calls bound in data. A click it does not take (not
+// interactable) raises onRefused instead, so the press can at least be answered with a look.
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -28,6 +29,7 @@ class Button final : public Component,
     // Presses the button as a click would (automation, keyboard shortcuts).
     void press();
     Event<> onClick;
+    Event<> onRefused;
 
     void start() override;
     void onDisable() override;

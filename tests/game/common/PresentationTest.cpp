@@ -191,11 +191,14 @@ TEST_F(PresentationTest, SpriteAnimationShowsEachFrameThenPausesAndStartsOver) {
 TEST_F(PresentationTest, ButtonPressSqueezesThenActsAndARefusalShakesWithoutActing) {
     struct Case {
         bool canBeClicked;
+        bool interactable;  // a control that is not refuses the press itself
         int actionsAt005, actionsAt012;
         float scaleAt005;
     };
-    const Case cases[] = {{true, 0, 1, 0.9f}, {false, 0, 0, 1.0f}};
+    const Case cases[] = {
+        {true, true, 0, 1, 0.9f}, {false, true, 0, 0, 1.0f}, {true, false, 0, 0, 1.0f}};
     for (const Case& c : cases) {
+        const bool refused = !c.canBeClicked || !c.interactable;
         GameObject& target = world.createObject("Target");
         auto& counter = target.addComponent<Counter>();
         GameObject& o = world.createObject("Button");
@@ -207,11 +210,12 @@ TEST_F(PresentationTest, ButtonPressSqueezesThenActsAndARefusalShakesWithoutActi
                 {"_onClickEvents",
                  {{{"target", {{"id", counter.id().packed()}}}, {"method", "Hit"}}}}});
         o.setActive(true);
-        button.onClick.invoke();
+        button.setInteractable(c.interactable);
+        button.press();
         world.step(5, kFrame);
         EXPECT_EQ(counter.count, c.actionsAt005) << c.canBeClicked;
         EXPECT_NEAR(o.transform().localScale().x, c.scaleAt005, 0.02f) << c.canBeClicked;
-        if (!c.canBeClicked) {
+        if (refused) {
             EXPECT_GT(std::abs(o.transform().localEulerAngles().z), 1) << "shaking";
         }
         world.step(7, kFrame);

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <string>
+
 #include "game/enemies/EnemyController.h"
 #include "game/flow/TextToast.h"
 #include "game/weaponbar/ScrollViewFocusFunctions.h"
@@ -122,6 +125,60 @@ TEST_F(WeaponBarTest, HealthPacksOnlyHealBelowFullHealthAndOnce) {
         EXPECT_EQ(bar->weaponButtons.find(id), nullptr);
         EXPECT_EQ(backpack->placedObjectsAndIds.count(id), 0u);
         EXPECT_EQ(shooting->currentWeaponButton.get(), pistol);
+    }
+}
+
+namespace {
+float tilt(const WeaponButton& button) {
+    return std::abs(std::remainder(button.transform().localEulerAngles().z, 360.0f));
+}
+}  // namespace
+
+// A tap the bar will not act on shakes its button; one it acts on does not. A shake ends
+// upright, also when a pulse of the next tap cuts it short.
+TEST_F(WeaponBarTest, RefusedTapsShakeTheButtonAndEndUpright) {
+    enum class Tap { Once, Twice, OnDisabledBar };
+    struct Case {
+        const char* item;
+        int damage;
+        Tap tap;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Shotgun", 0, Tap::Once, false},
+        {"SmallHealth", 30, Tap::Once, false},
+        {"SmallHealth", 0, Tap::Once, true},       // "Health Is Full"
+        {"SmallHealth", 30, Tap::Twice, true},     // the pack already heals
+        {"Shotgun", 0, Tap::OnDisabledBar, true},  // the level has ended
+        {"SmallHealth", 30, Tap::OnDisabledBar, true},
+    };
+    build();
+    addItem("Pistol", 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " tap " + std::to_string(int(c.tap)));
+        health->SetHealth(100, 0);
+        health->TakeDamage(c.damage);
+        WeaponButton* button = addItem(c.item, 6);
+        advance(0.4f);  // the pop-in is over
+        if (c.tap == Tap::OnDisabledBar) bar->DisableAllButtons();
+        button->button->press();
+        if (c.tap == Tap::Twice) {
+            advance(0.2f);
+            ASSERT_TRUE(button->IsHealing);
+            button->button->press();
+        }
+        advance(0.06f);
+        EXPECT_EQ(tilt(*button) > 1, c.refused) << tilt(*button);
+        if (c.tap == Tap::OnDisabledBar) {  // the next tap's pulse cuts the shake short
+            button->button->setInteractable(true);
+            button->button->press();
+            EXPECT_NEAR(tilt(*button), 0, 1e-3f);
+        }
+        advance(0.2f);
+        EXPECT_NEAR(tilt(*button), 0, 1e-3f);
+        bar->RemoveButtonWithId(button->uniqueId, false, false, false);
+        for (WeaponButton* b : bar->weaponButtons.inOrder()) b->button->setInteractable(true);
+        advance(0.1f);
     }
 }
 
