@@ -33,7 +33,7 @@ class FileContext final : public LoadContext {
         : LoadContext(std::move(file)), res_(res), world_(world) {}
 
     Object* resolveObject(const Json& j, const TypeInfo& expected) override {
-        if (j.is_object() && j.contains("ref")) return resolveLocal(j, expected);
+        if ((j.is_object() && j.contains("ref")) || scenePath(j)) return resolveLocal(j, expected);
         if (j.is_object() && j.contains("template")) return resolveAsset(j, expected);
         return LoadContext::resolveObject(j, expected);
     }
@@ -49,25 +49,28 @@ class FileContext final : public LoadContext {
     }
 
     std::unordered_map<int64_t, ObjectId> locals;
+    std::vector<ObjectId> roots;  // the top objects built from this file, which paths start at
 
   private:
+    // "/Root/Child" or {"path": "/Root/Child"}; other strings name assets.
+    static const Json* scenePath(const Json& j) {
+        const Json* p = j.is_object() && j.contains("path") ? &j["path"] : &j;
+        return p->is_string() && p->get_ref<const std::string&>().starts_with('/') ? p : nullptr;
+    }
+
+    // A reference into this file: by local id ({"ref": 3}) or by path from one of its top
+    // objects ({"path": "/Canvas/Hud"}), then "child" and "component" reach further in.
     Object* resolveLocal(const Json& j, const TypeInfo& expected) {
-        if (!j["ref"].is_number_integer()) {
-            problem("\"ref\" must be a number");
-            return nullptr;
-        }
-        auto it = locals.find(j["ref"].get<int64_t>());
-        Object* o = it == locals.end() ? nullptr : Object::find(it->second);
-        if (!o) {
-            problem("no object or component with id " + j["ref"].dump() + " in this file");
-            return nullptr;
-        }
+        const Json* path = j.contains("ref") ? nullptr : scenePath(j);
+        const std::string what =
+            path ? "\"" + path->get<std::string>() + "\"" : "id " + j["ref"].dump();
+        Object* o = path ? byPath(path->get<std::string>()) : byId(j["ref"]);
+        if (!o) return nullptr;
         if (auto child = j.find("child"); child != j.end() && child->is_string()) {
             auto* go = asGameObject(o);
             Transform* t = go ? go->transform().find(child->get<std::string>()) : nullptr;
             if (!t) {
-                problem("no child \"" + child->get<std::string>() + "\" under id " +
-                        j["ref"].dump());
+                problem("no child \"" + child->get<std::string>() + "\" under " + what);
                 return nullptr;
             }
             o = &t->gameObject();
@@ -75,11 +78,40 @@ class FileContext final : public LoadContext {
         if (auto comp = j.find("component"); comp != j.end() && comp->is_string()) {
             auto* go = asGameObject(o);
             Component* c = go ? go->getComponent(comp->get<std::string>()) : nullptr;
-            if (!c)
-                problem("no component " + comp->get<std::string>() + " on id " + j["ref"].dump());
+            if (!c) problem("no component " + comp->get<std::string>() + " on " + what);
             return c;
         }
-        return matchExpected(o, expected);
+        Object* found = matchExpected(o, expected);
+        if (!found) problem("no " + expected.name() + " on " + what);
+        return found;
+    }
+
+    Object* byId(const Json& id) {
+        if (!id.is_number_integer()) {
+            problem("\"ref\" must be a number");
+            return nullptr;
+        }
+        auto it = locals.find(id.get<int64_t>());
+        Object* o = it == locals.end() ? nullptr : Object::find(it->second);
+        if (!o) problem("no object or component with id " + id.dump() + " in this file");
+        return o;
+    }
+
+    // The file's own objects first; a scene file may also name what the scene holds already.
+    GameObject* byPath(std::string_view path) {
+        const std::string_view rest = path.substr(1);
+        const size_t slash = rest.find('/');
+        const std::string_view top = rest.substr(0, slash);
+        const std::string_view below =
+            slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        for (ObjectId id : roots) {
+            auto* root = asGameObject(Object::find(id));
+            if (!root || root->name() != top) continue;
+            if (Transform* t = root->transform().find(below)) return &t->gameObject();
+        }
+        if (GameObject* found = world_.find(path)) return found;
+        problem("no object at \"" + std::string(path) + "\"");
+        return nullptr;
     }
 
     Resources& res_;
@@ -192,6 +224,7 @@ GameObject* Resources::Impl::structure(Resources& res, const Json& j, Transform*
         o = &res.world_.createLoading("GameObject", parent, asTemplate);
     }
     applyObjectBasics(*o, j, ctx);
+    if (depth == 0) ctx.roots.push_back(o->id());
     if (auto id = j.find("id"); id != j.end() && id->is_number_integer())
         ctx.locals[id->get<int64_t>()] = o->id();
 
@@ -348,7 +381,8 @@ Resources::Loaded Resources::forgetForReload(std::string_view resourcePath) {
     for (auto it = cache_.begin(); it != cache_.end();) {
         const auto file = locate(it->first);
         std::error_code ec;
-        const bool changed = !file || std::filesystem::last_write_time(*file, ec) != readAt_[it->first];
+        const bool changed =
+            !file || std::filesystem::last_write_time(*file, ec) != readAt_[it->first];
         if (it->first == resourcePath || changed || asGameObject(it->second)) {
             forgotten.insert(*it);
             it = cache_.erase(it);

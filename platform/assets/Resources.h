@@ -12,9 +12,11 @@
 // and a nested prefab instance stores only what it changes:
 //   {"prefab": "Prefabs/Enemy", "id": 7, "name": "Enemy (1)", "position": [4,0,2],
 //    "overrides": {"Body/Gun": {"GunModel": {"damage": 5}}, "": {"active": false}}}
-// References: {"ref": id} (an object or component of the same file; add "child": "A/B" and/or
-// "component": "Type" to reach into it), {"asset": "Path"} (a data asset or a prefab's template),
-// {"path": "/Root/Child"} (a scene object).
+// References: {"path": "/Root/Child"} (an object of the same file, from one of its top objects
+// down by names; in a scene file also an object the scene holds already), {"ref": id} (an
+// object or component of the same file by its "id"); either may add "child": "A/B" and/or
+// "component": "Type" to reach into it. {"asset": "Path"} is a data asset or a prefab's
+// template. A path that leads nowhere is a problem reported with the file and JSON place.
 #include <filesystem>
 #include <memory>
 #include <optional>

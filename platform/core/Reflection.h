@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -196,7 +197,9 @@ Json writeRecordFields(const std::vector<FieldInfo>& fields, const void* owner, 
 
 // ---- Field traits: how each supported member type reads, writes and copies. ----
 
-// Specialise to give an enum readable names (JSON accepts the name or the number).
+// Specialise to give an enum readable names (JSON accepts the name or the number). An enum of
+// bits adds `static constexpr bool flags = true`: its JSON is then a list of names, ["A", "B"],
+// and the number still loads.
 template <class E>
 struct EnumNames {
     static constexpr bool defined = false;
@@ -284,6 +287,8 @@ struct FieldTraits<std::string_view> {
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
+    static constexpr bool isFlags = requires { requires EnumNames<E>::flags; };
+
     static void read(E& v, const Json& j, LoadContext& ctx) {
         if (j.is_number()) {
             using U = std::underlying_type_t<E>;
@@ -296,27 +301,48 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         if constexpr (EnumNames<E>::defined) {
             if (j.is_string()) {
-                const auto s = j.get<std::string>();
-                for (size_t i = 0; i < EnumNames<E>::names.size(); ++i) {
-                    if (EnumNames<E>::names[i].first == s) {
-                        v = static_cast<E>(EnumNames<E>::names[i].second);
-                        return;
-                    }
-                }
-                ctx.problem("unknown value \"" + s + "\"");
+                if (auto n = named(j.get<std::string>(), ctx)) v = static_cast<E>(*n);
+                return;
+            }
+            if (isFlags && j.is_array()) {
+                readBits(v, j, ctx);
                 return;
             }
         }
-        detail::expectKind(ctx, "an enum value");
+        detail::expectKind(ctx, isFlags ? "a list of flag names" : "an enum value");
     }
     static Json write(const E& v, SaveContext&) {
-        if constexpr (EnumNames<E>::defined) {
+        if constexpr (isFlags) {
+            Json names = Json::array();
+            for (const auto& [name, bit] : EnumNames<E>::names)
+                if ((static_cast<int64_t>(v) & bit) == bit && bit != 0) names.push_back(name);
+            return names;
+        } else if constexpr (EnumNames<E>::defined) {
             for (const auto& [name, value] : EnumNames<E>::names)
                 if (value == static_cast<int64_t>(v)) return std::string(name);
         }
         return static_cast<int64_t>(v);
     }
     static void copy(const E& s, E& d, const CloneContext&) { d = s; }
+
+  private:
+    static std::optional<int64_t> named(const std::string& s, LoadContext& ctx) {
+        for (const auto& [name, value] : EnumNames<E>::names)
+            if (name == s) return value;
+        ctx.problem("unknown value \"" + s + "\"");
+        return std::nullopt;
+    }
+    // A list of bit names; a wrong entry is a problem and leaves the field as it was.
+    static void readBits(E& v, const Json& j, LoadContext& ctx) {
+        int64_t bits = 0;
+        for (const Json& e : j) {
+            const auto n = e.is_string() ? named(e.get<std::string>(), ctx) : std::nullopt;
+            if (!e.is_string()) detail::expectKind(ctx, "a list of flag names");
+            if (!n) return;
+            bits |= *n;
+        }
+        v = static_cast<E>(bits);
+    }
 };
 
 template <int N, FieldKind K, class V>

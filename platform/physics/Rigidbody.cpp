@@ -94,9 +94,10 @@ void Rigidbody::setIsKinematic(bool kinematic) {
     if (proxy_) settingsChanged();
 }
 
-void Rigidbody::setFreeze(int axes) {
-    if (axes == freeze_) return;
-    freeze_ = axes & (FreezePosition | FreezeRotation);
+void Rigidbody::setFreeze(FreezeAxes axes) {
+    const auto known = FreezeAxes(axes & (FreezePosition | FreezeRotation));
+    if (known == freeze_) return;
+    freeze_ = known;
     if (proxy_) settingsChanged();
 }
 

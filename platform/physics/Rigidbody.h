@@ -39,6 +39,19 @@ enum FreezeAxes : int {
     FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
 };
 
+template <>
+struct EnumNames<FreezeAxes> {
+    static constexpr bool defined = true;
+    static constexpr bool flags = true;
+    static constexpr std::array<std::pair<std::string_view, int64_t>, 6> names{
+        {{"PositionX", FreezePositionX},
+         {"PositionY", FreezePositionY},
+         {"PositionZ", FreezePositionZ},
+         {"RotationX", FreezeRotationX},
+         {"RotationY", FreezeRotationY},
+         {"RotationZ", FreezeRotationZ}}};
+};
+
 class Rigidbody final : public Component {
   public:
     PLATFORM_TYPE()
@@ -54,8 +67,8 @@ class Rigidbody final : public Component {
     void setUseGravity(bool use);
     bool isKinematic() const { return isKinematic_; }
     void setIsKinematic(bool kinematic);
-    int freeze() const { return freeze_; }
-    void setFreeze(int axes);
+    FreezeAxes freeze() const { return freeze_; }
+    void setFreeze(FreezeAxes axes);
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
@@ -98,7 +111,7 @@ class Rigidbody final : public Component {
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    int freeze_ = FreezeNone;
+    FreezeAxes freeze_ = FreezeNone;
     Vec3 velocity_{0};  // kept while the body is outside the world
     Vec3 angularVelocity_{0};
     physics::BodyProxy* proxy_ = nullptr;  // owned by the physics world while registered

@@ -1,7 +1,7 @@
 #pragma once
 // An operation bound in data: a target component, the name of one of its reflected methods and
 // the arguments as JSON. Buttons keep a list of these so scenes wire presses to game operations.
-//   "onClick": [{"target": {"ref": 12}, "method": "ReloadScene", "args": []}]
+//   "onClick": [{"target": {"path": "/GameManager"}, "method": "ReloadScene", "args": []}]
 #include <string>
 #include <vector>
 

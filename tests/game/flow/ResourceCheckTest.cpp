@@ -58,8 +58,10 @@ TEST(ResourceCheck, EveryMistakeInTheFoldersIsOneLineWithItsFileAndJsonPath) {
         {"Prefabs/BadOverride.json",
          "$.root.children[0].overrides.Nowhere: no child \"Nowhere\" in the prefab instance"},
         {"Prefabs/BadOverride.json",
-         "$.root.children[1].components[0]._door: warning: \"/NoSuchObject\" refers to nothing in "
-         "the scene"},
+         "$.root.children[1].components[0]._door: no object at \"/NoSuchObject\""},
+        {"Prefabs/BadOverride.json",
+         "$.root.children[1].components[0]._exitPosition[0]: no object at "
+         "\"/Broken/Pointer/Door\""},
         {"Items/Nameless.json",
          "$.nameString: warning: no weapon of Weapons/AllWeaponList carries the item "
          "\"Slingshot\""},
@@ -75,7 +77,7 @@ TEST(ResourceCheck, EveryMistakeInTheFoldersIsOneLineWithItsFileAndJsonPath) {
     EXPECT_FALSE(hasLine(run, "Levels/Level_OffMesh.json", "Grunt1"))
         << "the enemy on the floor is fine";
     ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back().substr(run.lines.back().find(':')), ": 5 problems, 6 warnings");
+    EXPECT_EQ(run.lines.back().substr(run.lines.back().find(':')), ": 7 problems, 5 warnings");
     EXPECT_EQ(run.exitCode, 1);
 }
 

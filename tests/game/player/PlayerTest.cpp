@@ -53,7 +53,7 @@ protected:
         body.transform().setPosition({0, 0.5f, 0});
         body.addComponent<platform::BoxCollider>().setSize({0.6f, 1, 0.6f});
         auto& rb = body.addComponent<platform::Rigidbody>();
-        rb.setFreeze(0x38);  // no turning
+        rb.setFreeze(platform::FreezeRotation);  // no turning
         auto& feet = world.createObject("Feet", &body.transform());
         feet.transform().setLocalPosition({0, -0.45f, 0});
 

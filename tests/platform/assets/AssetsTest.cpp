@@ -189,6 +189,28 @@ std::string prefabWith(const std::string& component, const std::string& child = 
            R"(,{"type":"Holder","text":"kept"}],"children":[)" + child + R"(,{"name":"Kept"}]}})";
 }
 
+// A folder of files the test writes, searched before the fixtures; gone when the test ends.
+class ScratchRoot {
+  public:
+    ScratchRoot(Resources& res, const std::string& tag)
+        : dir_(std::filesystem::temp_directory_path() /
+               ("vantorel-" + tag + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_);
+        res.addRoot(dir_);
+    }
+    ~ScratchRoot() { std::filesystem::remove_all(dir_); }
+    // Writes resource `name` ("Folder/File") and returns its file.
+    std::filesystem::path write(const std::string& name, const std::string& text) const {
+        const auto file = dir_ / (name + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        return file;
+    }
+
+  private:
+    std::filesystem::path dir_;
+};
+
 struct BrokenFile {
     std::string text;
     std::string line;  // what the log says, after "<file>: "
@@ -232,15 +254,11 @@ TEST_F(AssetsTest, EachKindOfBrokenFileIsOneLineWithItsPath) {
         {nestedChildren(40),
          "$.root" + repeated(".children[0]", 32) + ": objects nested deeper than 32 levels", true},
     };
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vantorel-broken-files-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "Broken");
-    res.addRoot(dir);
+    const ScratchRoot scratch(res, "broken-files");
     for (size_t i = 0; i < std::size(cases); ++i) {
         const BrokenFile& c = cases[i];
         const std::string name = "Broken/Case" + std::to_string(i);
-        const auto file = dir / (name + ".json");
-        std::ofstream(file) << c.text;
+        const auto file = scratch.write(name, c.text);
         LogCapture log;
         GameObject* loaded = res.loadPrefab(name);
         const std::string expected = file.string() + ": " + c.line;
@@ -256,7 +274,70 @@ TEST_F(AssetsTest, EachKindOfBrokenFileIsOneLineWithItsPath) {
             EXPECT_EQ(holders.back()->text, "kept") << c.text;
         }
     }
-    std::filesystem::remove_all(dir);
+}
+
+// A prefab "R" with Body/Gun (Gun has a Holder) whose root Holder's `field` holds `reference`.
+std::string prefabReferring(const std::string& field, const std::string& reference) {
+    return R"({"type":"Prefab","root":{"name":"R","id":1,"components":[{"type":"Holder",")" +
+           field + R"(":)" + reference +
+           R"(}],"children":[{"name":"Body","id":2,"children":[{"name":"Gun","components":[
+           {"type":"Holder","id":3,"count":7}]}]}]}})";
+}
+
+TEST_F(AssetsTest, ReferencesByPathOrIdReachTheObjectAndBrokenOnesSayWhere) {
+    struct Case {
+        const char* field;      // "target" holds an object, "peer" a Holder
+        const char* reference;  // as written in the file
+        const char* reaches;    // path under the root ("" the root itself), or null for none
+        const char* error;      // the line after "<file>: $.root.components[0].<field>: "
+    };
+    const Case cases[] = {
+        {"target", R"({"path": "/R"})", "", ""},
+        {"target", R"({"path": "/R/Body/Gun"})", "Body/Gun", ""},
+        {"target", R"("/R/Body")", "Body", ""},
+        {"target", R"({"path": "/R/Body", "child": "Gun"})", "Body/Gun", ""},
+        {"peer", R"({"path": "/R/Body/Gun"})", "Body/Gun", ""},
+        {"peer", R"({"path": "/R/Body/Gun", "component": "Holder"})", "Body/Gun", ""},
+        {"target", R"({"ref": 2})", "Body", ""},
+        {"target", R"({"ref": 2, "child": "Gun"})", "Body/Gun", ""},
+        {"peer", R"({"ref": 3})", "Body/Gun", ""},
+        {"target", R"({"path": "/R/Nope"})", nullptr, R"(no object at "/R/Nope")"},
+        {"target", R"({"path": "/Other/Body"})", nullptr, R"(no object at "/Other/Body")"},
+        {"target", R"({"path": "/R", "child": "Nope"})", nullptr, R"(no child "Nope" under "/R")"},
+        {"peer", R"({"path": "/R/Body"})", nullptr, R"(no Holder on "/R/Body")"},
+        {"peer", R"({"path": "/R/Body", "component": "Holder"})", nullptr,
+         R"(no component Holder on "/R/Body")"},
+        {"target", R"({"ref": 9})", nullptr, "no object or component with id 9 in this file"},
+        {"target", R"({"ref": "2"})", nullptr, R"("ref" must be a number)"},
+    };
+    const ScratchRoot scratch(res, "references");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string name = "Refs/Case" + std::to_string(i);
+        const auto file = scratch.write(name, prefabReferring(c.field, c.reference));
+        LogCapture log;
+        GameObject* root = res.loadPrefab(name);
+        ASSERT_NE(root, nullptr) << c.reference;
+        Holder* h = root->getComponent<Holder>();
+        Object* got =
+            std::string(c.field) == "peer" ? static_cast<Object*>(h->peer.get()) : h->target.get();
+        if (c.reaches) {
+            Transform* want = root->transform().find(c.reaches);
+            ASSERT_NE(want, nullptr);
+            Object* expected = std::string(c.field) == "peer"
+                                   ? static_cast<Object*>(want->gameObject().getComponent<Holder>())
+                                   : &want->gameObject();
+            EXPECT_EQ(got, expected) << c.reference;
+            EXPECT_TRUE(log.lines().empty()) << c.reference << ": " << log.lines().front();
+        } else {
+            EXPECT_EQ(got, nullptr) << c.reference;
+            const std::string line =
+                file.string() + ": $.root.components[0]." + c.field + ": " + c.error;
+            EXPECT_EQ(log.count(line), 1)
+                << c.reference << "\nexpected: " << line
+                << "\ngot: " << (log.lines().empty() ? "" : log.lines().front());
+        }
+    }
 }
 
 TEST_F(AssetsTest, ASceneThatIsNoSceneFailsTheLoad) {

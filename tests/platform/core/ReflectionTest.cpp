@@ -9,7 +9,7 @@ using namespace coretest;
 
 namespace {
 class ReflectionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerTestTypes();
         Layers::reset();
@@ -71,6 +71,43 @@ TEST_F(ReflectionTest, BadValuesAreReportedWithFileAndPathAndTheRestIsRead) {
     EXPECT_TRUE(log.contains("unknown layer \"Nowhere\""));
 }
 
+TEST_F(ReflectionTest, FlagBitsLoadByNameOrNumberAndSaveAsNames) {
+    struct Case {
+        const char* json;
+        int bits;           // the field afterwards (it starts as Right)
+        const char* error;  // the problem logged, or "" for none
+    };
+    const Case cases[] = {
+        {R"(["Left", "Top"])", 5, ""},
+        {R"(["Top", "Top"])", 4, ""},
+        {"[]", 0, ""},
+        {R"("Top")", 4, ""},
+        {"5", 5, ""},  // the number form older files use
+        {R"(["Left", "Bottom"])", 2, "$.sides: unknown value \"Bottom\""},
+        {R"(["Left", 4])", 2, "$.sides: expected a list of flag names"},
+        {R"({"Left": true})", 2, "$.sides: expected a list of flag names"},
+        {"4294967296", 2, "$.sides: number 4294967296 out of range"},
+    };
+    for (const Case& c : cases) {
+        auto& h = world.createObject("H").addComponent<Holder>();
+        h.sides = Sides::Right;
+        LogCapture log;
+        LoadContext ctx("Prefabs/Thing.json");
+        readFields(Holder::type(), &h, Json{{"sides", Json::parse(c.json)}}, ctx);
+        EXPECT_EQ(int(h.sides), c.bits) << c.json;
+        if (*c.error) {
+            EXPECT_EQ(log.lines().size(), 1u) << c.json;
+            EXPECT_TRUE(log.contains(std::string("Prefabs/Thing.json: ") + c.error)) << c.json;
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << c.json;
+        }
+    }
+    auto& h = world.createObject("H").addComponent<Holder>();
+    h.sides = Sides(5);
+    SaveContext save;
+    EXPECT_EQ(writeFields(Holder::type(), &h, save)["sides"], Json::parse(R"(["Left", "Top"])"));
+}
+
 TEST_F(ReflectionTest, MethodsAreCalledByNameWithJsonArguments) {
     auto& h = world.createObject("H").addComponent<Holder>();
     const MethodInfo* m = Holder::type().method("Add");
@@ -102,10 +139,13 @@ TEST_F(ReflectionTest, OperationsTakeStringViews) {
 TEST_F(ReflectionTest, TransformOffersPlacementFields) {
     GameObject& o = world.createObject("T");
     LoadContext ctx;
-    readFields(Transform::type(), &o.transform(), Json::parse(R"({"position": [1,2,3], "rotation": [0,90,0]})"), ctx);
+    readFields(Transform::type(), &o.transform(),
+               Json::parse(R"({"position": [1,2,3], "rotation": [0,90,0]})"), ctx);
     EXPECT_FLOAT_EQ(o.transform().position().y, 2);
     SaveContext save;
-    EXPECT_NEAR(Transform::type().field("rotation")->access->write(&o.transform(), save)[1].get<float>(), 90, 1e-3);
+    EXPECT_NEAR(
+        Transform::type().field("rotation")->access->write(&o.transform(), save)[1].get<float>(),
+        90, 1e-3);
 }
 
 TEST_F(ReflectionTest, ReferenceOfTheWrongKindIsRefused) {

@@ -3,7 +3,8 @@
 namespace coretest {
 
 const TypeInfo& Recorder::type() {
-    static const TypeInfo info = makeType<Recorder, Component>("Recorder", {field("label", &Recorder::label)});
+    static const TypeInfo info =
+        makeType<Recorder, Component>("Recorder", {field("label", &Recorder::label)});
     return info;
 }
 
@@ -16,10 +17,11 @@ const TypeInfo& Holder::type() {
     static const TypeInfo info = makeType<Holder, Component>(
         "Holder",
         {field("flag", &Holder::flag), field("count", &Holder::count), field("big", &Holder::big),
-         field("speed", &Holder::speed), field("precise", &Holder::precise), field("text", &Holder::text),
-         field("mood", &Holder::mood), field("v2", &Holder::v2), field("v3", &Holder::v3),
-         field("pair", &Holder::pair), field("turn", &Holder::turn), field("tint", &Holder::tint),
-         field("mask", &Holder::mask), field("target", &Holder::target), field("peer", &Holder::peer),
+         field("speed", &Holder::speed), field("precise", &Holder::precise),
+         field("text", &Holder::text), field("mood", &Holder::mood), field("sides", &Holder::sides),
+         field("v2", &Holder::v2), field("v3", &Holder::v3), field("pair", &Holder::pair),
+         field("turn", &Holder::turn), field("tint", &Holder::tint), field("mask", &Holder::mask),
+         field("target", &Holder::target), field("peer", &Holder::peer),
          field("numbers", &Holder::numbers), field("cells", &Holder::cells)},
         {method("Add", &Holder::add)});
     return info;

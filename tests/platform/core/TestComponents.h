@@ -15,7 +15,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Recorder : public Component {
-public:
+  public:
     PLATFORM_TYPE()
     std::string label = "r";
     void awake() override { note("awake"); }
@@ -27,12 +27,14 @@ public:
     void onDisable() override { note("onDisable"); }
     void onDestroy() override { note("onDestroy"); }
 
-private:
+  private:
     void note(const char* what) { journal().push_back(label + "." + what); }
 };
 
 // A component with one field of every kind the reflection supports.
 enum class Mood { Calm, Angry };
+// Bits, named one by one.
+enum class Sides { None = 0, Left = 1, Right = 2, Top = 4 };
 
 struct Cell {
     platform::IVec2 pos{};
@@ -41,7 +43,7 @@ struct Cell {
 };
 
 class Holder : public Component {
-public:
+  public:
     PLATFORM_TYPE()
     bool flag = false;
     int count = 0;
@@ -50,6 +52,7 @@ public:
     double precise = 0;
     std::string text;
     Mood mood = Mood::Calm;
+    Sides sides = Sides::None;
     Vec2 v2{};
     Vec3 v3{};
     IVec2 pair{};
@@ -74,5 +77,14 @@ void registerTestTypes();
 template <>
 struct platform::EnumNames<coretest::Mood> {
     static constexpr bool defined = true;
-    static constexpr std::array<std::pair<std::string_view, int64_t>, 2> names{{{"Calm", 0}, {"Angry", 1}}};
+    static constexpr std::array<std::pair<std::string_view, int64_t>, 2> names{
+        {{"Calm", 0}, {"Angry", 1}}};
+};
+
+template <>
+struct platform::EnumNames<coretest::Sides> {
+    static constexpr bool defined = true;
+    static constexpr bool flags = true;
+    static constexpr std::array<std::pair<std::string_view, int64_t>, 3> names{
+        {{"Left", 1}, {"Right", 2}, {"Top", 4}}};
 };
