@@ -34,7 +34,11 @@ void SpriteAnimator::onDisable() {
 platform::Routine SpriteAnimator::Animate() {
     const platform::WaitSeconds frame{1.0f / _speed};
     const platform::WaitSeconds pause{_delay};
-    size_t first = size_t(platform::Random::range(0, int(_sprites.size())));
+    // Drawn from a generator of its own: a look must not shift the game's random sequence, which
+    // replays, the bot and scripted runs depend on.
+    const uint64_t packed = id().packed();
+    platform::Random::Generator looks(int(uint32_t(packed ^ (packed >> 32))));
+    size_t first = size_t(looks.range(0, int(_sprites.size())));
     while (true) {
         for (size_t i = first; i < _sprites.size(); ++i) {
             if (platform::ui::Image* image = _targetImage.get())

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -186,6 +187,30 @@ TEST_F(PresentationTest, SpriteAnimationShowsEachFrameThenPausesAndStartsOver) {
         EXPECT_NEAR(runs[i + size_t(k)].seconds, k == 7 ? 0.6f : 0.1f, 0.025f) << k;
     }
     EXPECT_EQ(runs[i + 8].sprite, 0) << "starts again at the first sprite";
+}
+
+// Copies start out of step, yet the game's random sequence goes on as if they were not there.
+TEST_F(PresentationTest, SpriteAnimationsStartOutOfStepWithoutDrawingFromTheGamesSequence) {
+    platform::Random::initState(5);
+    const platform::Random::State before = platform::Random::state();
+    std::vector<platform::ui::Image*> images;
+    for (int copy = 0; copy < 8; ++copy) {
+        const std::string name = "Glint" + std::to_string(copy);
+        GameObject& o = world.createObject(name);
+        o.addComponent<platform::ui::RectTransform>();
+        images.push_back(&o.addComponent<platform::ui::Image>());
+        o.setActive(false);
+        withFields<SpriteAnimator>(o, {{"_targetImage", "/" + name},
+                                       {"_sheet", {{"asset", "UI/Icons"}}},
+                                       {"_sprites", {0, 1, 2, 3, 4, 5, 6, 7}},
+                                       {"_speed", 10}});
+        o.setActive(true);
+    }
+    EXPECT_EQ(platform::Random::state(), before);
+    std::vector<int> firsts;
+    for (const auto* image : images) firsts.push_back(image->sprite());
+    EXPECT_NE(std::count(firsts.begin(), firsts.end(), firsts.front()), long(firsts.size()))
+        << "not all copies on one frame";
 }
 
 TEST_F(PresentationTest, ButtonPressSqueezesThenActsAndARefusalShakesWithoutActing) {
