@@ -8,10 +8,17 @@
 #include "game/flow/Exit.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/inventory/InventoryHandler.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/loot/LootDrop.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerShooting.h"
+#include "game/weaponbar/GunSelector.h"
+#include "game/weaponbar/WeaponButton.h"
+#include "game/weapons/GunModel.h"
 #include "game/weapons/TagList.h"
+#include "game/weapons/Weapon.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -26,13 +33,27 @@ using platform::Vec3;
 namespace {
 
 constexpr float kEyeHeight = 1.2f;
+constexpr float kShoulder = 0.35f;
 constexpr float kReachOfRange = 0.8f;   // closes in to this share of the weapon's range
-constexpr float kTooClose = 5.0f;       // backs away from nearer enemies while side stepping
+constexpr float kTooClose = 5.0f;       // backs away from nearer enemies while side stepping,
+constexpr float kKeepAway = 0.65f;      // or nearer than this share of the weapon's range
 constexpr float kSideStepPush = 0.35f;  // a light push: slow steps keep the aim steady
 constexpr float kCornerReached = 0.3f;
 constexpr int kStuckFrames = 45;
 constexpr float kStuckDistance = 0.4f;
 constexpr int kDetourFrames = 30;
+// The interface, at a person's pace.
+constexpr int kSettleFrames = 20;  // after a tap or a drag, for tweens and fades
+constexpr int kDragFrames = 20;
+constexpr int kBarLookFrames = 20;  // between looks at the weapon bar
+constexpr float kHealBelow = 0.5f;  // share of the maximum health
+constexpr float kBetterWeapon = 1.1f;
+// Crates.
+constexpr float kCrateDetour = 12.0f;  // while enemies live, only crates this near by path
+constexpr float kOnCrate = 0.5f;
+constexpr int kOfferWaitFrames = 30;
+constexpr int kStepOffFrames = 40;
+constexpr int kCrateTries = 3;
 
 Vec2 flat(Vec3 v) {
     return {v.x, v.z};
@@ -51,6 +72,42 @@ float pathLength(const std::vector<Vec3>& corners) {
 
 bool alive(const EnemyController* enemy) {
     return enemy && !enemy->isDead();
+}
+
+bool anyAlive(const LevelManager& level) {
+    const auto& enemies = level.enemiesInLevel();
+    return std::any_of(enemies.begin(), enemies.end(),
+                       [](const auto& e) { return alive(e.get()); });
+}
+
+// Damage a second from the definition (every shoot point of the model fires a bullet), times the
+// reach: a longer reach hits first and from beyond most enemies' guns. The flamethrower, whose
+// damage is its fire, scores lowest.
+float firePower(const Weapon* weapon) {
+    if (!weapon) return 0;
+    const GunModel* model = weapon->model.get();
+    const size_t barrels = model ? std::max<size_t>(1, model->shootPoints.size()) : 1;
+    return float(weapon->damage) * float(barrels) / std::max(weapon->fireInterval, 0.05f) *
+           weapon->range;
+}
+
+// Where `item`, as it lies, fits into free cells of `backpack` without being pushed aside by
+// the drop's clamping to the grid.
+std::optional<platform::IVec2> freeRoom(InventorySystem& backpack, const PlacedObject& item) {
+    const PlacedObjectTypeSO* shape = item.GetPlacedObjectTypeSO();
+    if (!shape) return std::nullopt;
+    auto& grid = backpack.GetGrid();
+    auto free = [&](platform::IVec2 cell) {
+        if (!grid.IsValidGridPosition(cell)) return false;
+        const auto object = grid.GetGridObject(cell.x, cell.y);
+        return object && object->CanPlaceObject();
+    };
+    for (int y = 0; y + shape->height <= grid.GetHeight(); ++y)
+        for (int x = 0; x + shape->width <= grid.GetWidth(); ++x) {
+            const auto cells = shape->GetGridPositionList({x, y}, item.GetDir());
+            if (std::all_of(cells.begin(), cells.end(), free)) return platform::IVec2(x, y);
+        }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -82,19 +139,157 @@ void Bot::beginFrame(platform::World& world) {
     if (gm->levelEnded()) return finish(world, *gm, RunWatcher::wasWon(*gm));
     if (world.time().frameCount >= _frameLimit) return finish(world, *gm, false);
     const bool playing = gm->levelStarted() && !player->gameEnded;  // not while walked out
-    steer(world, playing ? decide(world, *player, *level) : std::nullopt);
+    if (!playing) return steer(world, std::nullopt);
+    if (!_hands.busy()) {
+        noteLooted(InventoryHandler::Instance.get());
+        steer(world, useInterface(world, *player) ? std::nullopt : decide(world, *player, *level));
+    }
+    if (auto* input = world.service<platform::Input>()) _hands.play(*input);
+}
+
+bool Bot::useInterface(platform::World& world, const PlayerController& player) {
+    InventoryHandler* handler = InventoryHandler::Instance.get();
+    if (!handler) return false;
+    if (handler->isIventoryOpen) {
+        lootChest(*handler);
+        return true;
+    }
+    platform::ui::Button* loot = handler->openLootButton();
+    if (handler->currentLootDrop() && loot && loot->transform().localScale().x > 0.9f)
+        if (const auto at = BotHands::centreOf(loot->gameObject())) {
+            _hands.tap(*at);
+            _hands.wait(kSettleFrames);
+            return true;
+        }
+    useWeaponBar(world, *handler, player);
+    return false;
+}
+
+// One item at a time into the backpack, then the close button.
+void Bot::lootChest(InventoryHandler& handler) {
+    if (handler.isChestOpen && dragOneItem(handler)) return;
+    if (platform::ui::Button* close = handler.closeInventoryButton())
+        if (const auto at = BotHands::centreOf(close->gameObject())) {
+            _hands.tap(*at);
+            _hands.wait(kSettleFrames);
+            return;
+        }
+    // The first chest's hint holds the close button until a touch anywhere; a tap on an item
+    // does nothing else.
+    if (const InventorySystem* backpack = handler.playerInventory.get())
+        if (const auto at = BotHands::cellOnScreen(*backpack, {0, 0})) _hands.tap(*at);
+    _hands.wait(kSettleFrames);
+}
+
+// Grips the item by one of its cells and lets go over the same cell of its free room.
+bool Bot::dragOneItem(InventoryHandler& handler) {
+    InventorySystem* chest = handler.chestInventory.get();
+    InventorySystem* backpack = handler.playerInventory.get();
+    if (!chest || !backpack) return false;
+    for (const auto& [id, ref] : chest->placedObjectsAndIds) {
+        const PlacedObject* item = ref.get();
+        if (!item || !_triedItems.insert(id).second) continue;
+        const auto room = freeRoom(*backpack, *item);
+        const auto cells = item->GetGridPositionList();
+        if (!room || cells.empty()) continue;
+        const platform::IVec2 grip = cells.front();
+        const auto from = BotHands::cellOnScreen(*chest, grip);
+        const auto to = BotHands::cellOnScreen(*backpack, *room + grip - item->GetGridPosition());
+        if (!from || !to) continue;
+        _hands.drag(*from, *to, kDragFrames);
+        _hands.wait(kSettleFrames);
+        _draggedId = id;
+        return true;
+    }
+    return false;
+}
+
+// A dragged item counts once it lies in the backpack (its id goes with it).
+void Bot::noteLooted(const InventoryHandler* handler) {
+    if (!_draggedId) return;
+    const InventorySystem* backpack = handler ? handler->playerInventory.get() : nullptr;
+    if (backpack) {
+        const auto it = backpack->placedObjectsAndIds.find(*_draggedId);
+        if (it != backpack->placedObjectsAndIds.end() && it->second) ++_result.itemsLooted;
+    }
+    _draggedId.reset();
+}
+
+// Hurt: a health pack. Otherwise the strongest weapon with bullets that is not reloading; with
+// no weapon left, the backpack opened and closed brings the default items.
+void Bot::useWeaponBar(platform::World& world, InventoryHandler& handler,
+                       const PlayerController& player) {
+    if (world.time().frameCount < _nextBarLook) return;
+    _nextBarLook = world.time().frameCount + kBarLookFrames;
+    const GunSelector* bar = handler.gunSelector.get();
+    const PlayerShooting* shooting = player.playerShooting.get();
+    const PlayerHealth* health = player.playerHealth.get();
+    if (!bar || !shooting || !health) return;
+    const auto buttons = bar->weaponButtons.inOrder();
+    if (std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return b->IsHealing; })) return;
+    if (float(health->currentHealth()) < kHealBelow * float(health->maxHealth()))
+        for (WeaponButton* b : buttons)
+            if (b->weaponData.isHealth && tapOnBar(handler, b->gameObject())) return;
+    const WeaponButton* current = shooting->currentWeaponButton.get();
+    if (current && !current->isUsed) current = nullptr;
+    WeaponButton* best = nullptr;
+    float bestPower = -1;
+    bool anyWeapon = false;
+    for (WeaponButton* b : buttons) {
+        if (b->weaponData.isHealth) continue;
+        anyWeapon = true;
+        const float power = firePower(handler.GetWeaponSoFromName(b->weaponData.nameString));
+        if (!b->IsReloading && b->remainingBullets() > 0 && power > bestPower) {
+            best = b;
+            bestPower = power;
+        }
+    }
+    if (!anyWeapon) {
+        if (platform::ui::Button* open = handler.openInventoryButton())
+            if (const auto at = BotHands::centreOf(open->gameObject())) _hands.tap(*at);
+        return;
+    }
+    if (!best || best == current) return;
+    const float currentPower =
+        current ? firePower(handler.GetWeaponSoFromName(current->weaponData.nameString)) : 0;
+    if (!current || bestPower > currentPower * kBetterWeapon) tapOnBar(handler, best->gameObject());
+}
+
+// A tap on a button in view; one beyond the bar's edge is brought in by dragging the bar.
+bool Bot::tapOnBar(InventoryHandler& handler, platform::GameObject& button) {
+    const GunSelector* bar = handler.gunSelector.get();
+    const platform::ui::ScrollView* scroll = bar ? bar->scrollRect.get() : nullptr;
+    platform::ui::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
+    const auto view = viewport ? BotHands::rectOf(viewport->gameObject()) : std::nullopt;
+    const auto rect = BotHands::rectOf(button);
+    if (!view || !rect) return false;
+    const float centre = rect->x + rect->z / 2, viewCentre = view->x + view->z / 2;
+    const Vec2 at(centre, rect->y + rect->w / 2);
+    if (rect->x >= view->x - 1 && rect->x + rect->z <= view->x + view->z + 1) {
+        _hands.tap(at);
+        _hands.wait(4);
+        return true;
+    }
+    const float shift = std::clamp(viewCentre - centre, -view->z / 2, view->z / 2);
+    const Vec2 from(viewCentre - shift / 2, at.y);
+    _hands.drag(from, from + Vec2(shift, 0), kDragFrames);
+    _hands.wait(kSettleFrames);
+    return true;
 }
 
 std::optional<Vec2> Bot::decide(platform::World& world, const PlayerController& player,
                                 const LevelManager& level) {
     const Vec3 me = player.transform().position();
+    if (!player.isInCombat)
+        if (LootDrop* crate = pickCrate(world, player, level)) return walkOnto(world, me, *crate);
+    _onCrateFrames = _offCrateFrames = 0;
     if (EnemyController* target = pickTarget(world, player, level)) {
         const Vec3 at = target->transform().position();
         const PlayerShooting* shooting = player.playerShooting.get();
         const Weapon* weapon = shooting ? shooting->currentWeapon() : nullptr;
-        const float reach = (weapon ? weapon->range : 5.0f) * kReachOfRange;
-        if (glm::distance(flat(me), flat(at)) < reach && sees(world, me, at))
-            return sidestep(world, me, at);
+        const float range = weapon ? weapon->range : 5.0f;
+        if (glm::distance(flat(me), flat(at)) < range * kReachOfRange && sees(world, me, at))
+            return sidestep(world, me, at, std::max(kTooClose, range * kKeepAway));
         return unstick(me, walkTo(world, me, at));
     }
     const Exit* exit = level.exit();
@@ -132,6 +327,45 @@ EnemyController* Bot::pickTarget(platform::World& world, const PlayerController&
     return best;
 }
 
+// The nearest unopened crate by path; while enemies live, only one close by.
+LootDrop* Bot::pickCrate(platform::World& world, const PlayerController& player,
+                         const LevelManager& level) {
+    platform::NavSystem* nav = platform::NavSystem::of(world);
+    const Vec3 me = player.transform().position();
+    const float reach = anyAlive(level) ? kCrateDetour : std::numeric_limits<float>::infinity();
+    LootDrop* best = nullptr;
+    float bestLength = reach;
+    std::vector<Vec3> corners;
+    for (LootDrop* crate : world.findObjectsOfType<LootDrop>()) {
+        if (crate->isUsed || _cratesGivenUp.contains(crate->gameObject().id().packed())) continue;
+        const Vec3 at = crate->transform().position();
+        if (nav && !nav->mesh().findPath(me, at, corners)) continue;
+        const float length = nav ? pathLength(corners) : glm::distance(me, at);
+        if (length < bestLength) {
+            best = crate;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+// Onto the crate and stand there for its offer. A crate stepped on in a fight offers nothing
+// until stepped on again: step off and come back, a few times before giving it up.
+std::optional<Vec2> Bot::walkOnto(platform::World& world, Vec3 me, LootDrop& crate) {
+    const Vec3 at = crate.transform().position();
+    if (_offCrateFrames > 0) {
+        --_offCrateFrames;
+        return unstick(me, unit(flat(me - at)));
+    }
+    if (glm::distance(flat(me), flat(at)) > kOnCrate) return unstick(me, walkTo(world, me, at));
+    if (++_onCrateFrames < kOfferWaitFrames) return std::nullopt;
+    _onCrateFrames = 0;
+    _offCrateFrames = kStepOffFrames;
+    const uint64_t key = crate.gameObject().id().packed();
+    if (++_crateTries[key] >= kCrateTries) _cratesGivenUp.insert(key);
+    return unit(flat(me - at));
+}
+
 // The direction to the next corner of the navmesh path; straight at the goal without a mesh.
 std::optional<Vec2> Bot::walkTo(platform::World& world, Vec3 from, Vec3 goal) {
     std::vector<Vec3> corners;
@@ -145,7 +379,7 @@ std::optional<Vec2> Bot::walkTo(platform::World& world, Vec3 from, Vec3 goal) {
 
 // Across the enemy's line of fire, turning back at random or where the navmesh ends; nearer
 // than it likes, also away from the enemy.
-std::optional<Vec2> Bot::sidestep(platform::World& world, Vec3 me, Vec3 enemy) {
+std::optional<Vec2> Bot::sidestep(platform::World& world, Vec3 me, Vec3 enemy, float tooClose) {
     const auto toEnemy = unit(flat(enemy - me));
     if (!toEnemy) return std::nullopt;
     if (--_sideFrames <= 0) {
@@ -160,7 +394,7 @@ std::optional<Vec2> Bot::sidestep(platform::World& world, Vec3 me, Vec3 enemy) {
         across = -across;
     }
     Vec2 step = across;
-    if (glm::distance(flat(me), flat(enemy)) < kTooClose) step -= *toEnemy;
+    if (glm::distance(flat(me), flat(enemy)) < tooClose) step -= *toEnemy;
     const auto direction = unit(step);
     return direction ? std::optional<Vec2>(*direction * kSideStepPush) : std::nullopt;
 }
@@ -190,8 +424,13 @@ bool Bot::sees(platform::World& world, Vec3 me, Vec3 enemy) const {
     const Vec3 eye = me + Vec3(0, kEyeHeight, 0), target = enemy + Vec3(0, kEyeHeight, 0);
     const float distance = glm::distance(eye, target);
     if (distance < 1e-3f) return true;
-    return !physics->raycast(eye, (target - eye) / distance, distance, gm->obstacleLayerMask)
-                .has_value();
+    const Vec3 along = (target - eye) / distance;
+    // A corridor as wide as the hero: the gun is off the middle, and a line that grazes a
+    // corner sends the bullets into the wall.
+    const Vec3 side = glm::normalize(Vec3(-along.z, 0, along.x) + Vec3(1e-6f, 0, 0)) * kShoulder;
+    for (const Vec3 offset : {Vec3(0), side, -side})
+        if (physics->raycast(eye + offset, along, distance, gm->obstacleLayerMask)) return false;
+    return true;
 }
 
 // Damage is every fall of the health; shots are the player's bullets, counted as they appear.

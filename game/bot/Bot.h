@@ -3,15 +3,19 @@
 // navmesh) and answers with what a person has: the joystick direction, queued into the input
 // queue like SDL events and scripts. It never calls game methods or sets fields, so what it
 // does, a person can do. It walks to the target the hero holds (or the nearest enemy by path)
-// until it sees it in range, then steps from side to side to spoil the enemies' aim; with every
-// enemy dead it walks out of the open exit.
+// until it sees it in range, then steps from side to side to spoil the enemies' aim. Out of a
+// fight it walks onto loot crates, taps the loot button and drags the chest's items into free
+// room of the backpack; on the weapon bar it taps a health pack when hurt and the strongest
+// loaded weapon. With every enemy dead and the crates emptied it walks out of the open exit.
 #include <deque>
 #include <functional>
 #include <optional>
 #include <random>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "game/bot/BotHands.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Subsystem.h"
@@ -25,7 +29,9 @@ namespace Vantorel {
 class GameManager;
 class PlayerController;
 class EnemyController;
+class InventoryHandler;
 class LevelManager;
+class LootDrop;
 
 struct BotResult {
     int level = 0;
@@ -51,12 +57,24 @@ class Bot final : public platform::Subsystem {
   private:
     std::optional<platform::Vec2> decide(platform::World& world, const PlayerController& player,
                                          const LevelManager& level);
+    // The interface: true while the bot stands for it (the backpack is open or being opened).
+    bool useInterface(platform::World& world, const PlayerController& player);
+    void lootChest(InventoryHandler& handler);
+    bool dragOneItem(InventoryHandler& handler);
+    void useWeaponBar(platform::World& world, InventoryHandler& handler,
+                      const PlayerController& player);
+    bool tapOnBar(InventoryHandler& handler, platform::GameObject& button);
+    void noteLooted(const InventoryHandler* handler);
+    LootDrop* pickCrate(platform::World& world, const PlayerController& player,
+                        const LevelManager& level);
+    std::optional<platform::Vec2> walkOnto(platform::World& world, platform::Vec3 me,
+                                           LootDrop& crate);
     EnemyController* pickTarget(platform::World& world, const PlayerController& player,
                                 const LevelManager& level);
     std::optional<platform::Vec2> walkTo(platform::World& world, platform::Vec3 from,
                                          platform::Vec3 goal);
     std::optional<platform::Vec2> sidestep(platform::World& world, platform::Vec3 me,
-                                           platform::Vec3 enemy);
+                                           platform::Vec3 enemy, float tooClose);
     std::optional<platform::Vec2> unstick(platform::Vec3 me, std::optional<platform::Vec2> wanted);
     bool sees(platform::World& world, platform::Vec3 me, platform::Vec3 enemy) const;
     void track(platform::World& world, const GameManager& gm, const PlayerController& player);
@@ -78,6 +96,16 @@ class Bot final : public platform::Subsystem {
     std::deque<platform::Vec3> _trail;
     platform::Vec2 _detour{0};
     int _detourFrames = 0;
+    // The interface: the gesture under way, the chest item it drags, the items tried already.
+    BotHands _hands;
+    std::optional<int> _draggedId;
+    std::unordered_set<int> _triedItems;
+    int64_t _nextBarLook = 0;
+    // Crates: frames spent on one that offers nothing, stepping off it, and crates given up.
+    int _onCrateFrames = 0;
+    int _offCrateFrames = 0;
+    std::unordered_map<uint64_t, int> _crateTries;
+    std::unordered_set<uint64_t> _cratesGivenUp;
 };
 
 }  // namespace Vantorel

@@ -62,6 +62,12 @@ const platform::TypeInfo& InventoryHandler::type() {
 platform::ui::Button* InventoryHandler::closeInventoryButton() const {
     return _closeInventoryButton.get();
 }
+platform::ui::Button* InventoryHandler::openInventoryButton() const {
+    return _openInventoryButton.get();
+}
+platform::ui::Button* InventoryHandler::openLootButton() const {
+    return _openLootButton.get();
+}
 LootDrop* InventoryHandler::currentLootDrop() const {
     return _currentLootDrop.get();
 }

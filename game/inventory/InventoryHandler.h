@@ -81,6 +81,8 @@ class InventoryHandler final : public platform::Component, public InventoryLinks
     void PlayerInventory_OnItemRemoved(AmmoAndId ammoAndId);
 
     platform::ui::Button* closeInventoryButton() const;
+    platform::ui::Button* openInventoryButton() const;
+    platform::ui::Button* openLootButton() const;
     LootDrop* currentLootDrop() const;
 
     // InventoryLinks.

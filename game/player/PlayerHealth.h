@@ -43,6 +43,7 @@ class PlayerHealth final : public platform::Component {
     void ResetLastSavedHealth();
     void DeleteKeyOnApplicationQuit() { ResetLastSavedHealth(); }
     int currentHealth() const { return _currentHealth; }
+    int maxHealth() const { return _maxHealth; }
 
     void onDestroy() override;
 

@@ -105,6 +105,30 @@ TEST_F(BotTest, FindsItsWayOnSmallLevels) {
     EXPECT_GT(steps.back().y, 0.5f) << "the last push points at the exit";
 }
 
+// The kill's crate: walked onto, opened with the loot button, its items dragged into the
+// backpack by touch. What counts as looted is what the saved backpack holds besides the pistol.
+TEST_F(BotTest, OpensTheCrateAndCountsWhatItDragsIntoTheBackpack) {
+    const auto record = dir / "loot.json";
+    const ProgramRun r =
+        run("--bot --seed 3 --level 3" + dataDir("loot") + " --record " + record.string());
+    const Json result = r.last();
+    ASSERT_EQ(result["won"], true) << result.dump();
+    const int looted = result["items_looted"].get<int>();
+    EXPECT_GE(looted, 1) << "a crate always holds an item and the backpack has room";
+
+    const Json recording = readJson(record);
+    const Json backpack = Json::parse(
+        recording["outcome"]["settings"].value("PlayerInventoryKey", "{}"), nullptr, false);
+    ASSERT_TRUE(backpack.contains("addInventoryItemsList")) << recording["outcome"].dump();
+    EXPECT_EQ(backpack["addInventoryItemsList"].size(), size_t(1 + looted)) << backpack.dump();
+
+    int presses = 0;
+    for (const Json& row : recording["input"])
+        for (size_t i = 1; i < row.size(); ++i)
+            if (row[i][0] == "pointer" && row[i][3] == true) ++presses;
+    EXPECT_GT(presses, 0) << "the loot button and the items are touched, not called";
+}
+
 TEST_F(BotTest, ALevelNotWonInTimeIsALoss) {
     const ProgramRun r = run("--bot --level 1 --frames 30" + dataDir("short"));
     EXPECT_EQ(r.exitCode, 1);
