@@ -194,6 +194,36 @@ void applyObjectBasics(GameObject& o, const Json& j, LoadContext& ctx) {
 
 }  // namespace
 
+namespace {
+
+// Overrides that replace a whole child of the prefab: {"Model": {"prefab": "Characters/Scout"}}.
+std::vector<World::ChildSwap> childSwaps(Resources& res, const GameObject& source,
+                                         const Json& overrides, LoadContext& ctx) {
+    std::vector<World::ChildSwap> swaps;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        auto prefab = it->is_object() ? it->find("prefab") : it->end();
+        if (prefab == it->end()) continue;
+        ctx.push("overrides");
+        ctx.push(it.key());
+        ctx.push("prefab");
+        Transform* child = it.key().empty() ? nullptr : source.transform().find(it.key());
+        GameObject* look =
+            prefab->is_string() ? res.loadPrefab(prefab->get<std::string>()) : nullptr;
+        if (it.key().empty())
+            ctx.problem("the instance itself cannot be replaced; name another prefab instead");
+        else if (!look)
+            ctx.problem("prefab " + prefab->dump() + " could not be loaded");
+        else if (child)  // a missing child is reported with the other overrides
+            swaps.push_back({&child->gameObject(), look});
+        ctx.pop();
+        ctx.pop();
+        ctx.pop();
+    }
+    return swaps;
+}
+
+}  // namespace
+
 // Deeper trees than this are refused: building them recurses once per level.
 constexpr int kMaxObjectDepth = 32;
 
@@ -217,9 +247,17 @@ GameObject* Resources::Impl::structure(Resources& res, const Json& j, Transform*
             ctx.problem("prefab " + prefab->dump() + " could not be loaded");
             return nullptr;
         }
-        o = &res.world_.copyLoading(*source, parent, asTemplate);
-        if (auto ov = j.find("overrides"); ov != j.end())
-            overrides.push_back({o, &*ov, ctx.pathParts()});
+        auto ov = j.find("overrides");
+        if (ov != j.end() && ov->is_object()) {
+            std::vector<std::string> lost;
+            o = &res.world_.copyLoading(*source, parent, asTemplate,
+                                        childSwaps(res, *source, *ov, ctx), lost);
+            for (const std::string& what : lost)
+                ctx.problem("a reference leads to " + what + ", which its replacement lacks");
+        } else {
+            o = &res.world_.copyLoading(*source, parent, asTemplate);
+        }
+        if (ov != j.end()) overrides.push_back({o, &*ov, ctx.pathParts()});
     } else {
         o = &res.world_.createLoading("GameObject", parent, asTemplate);
     }

@@ -10,19 +10,36 @@ namespace platform {
 namespace {
 World* g_current = nullptr;
 
-// Maps ids of the original tree to the copies while cloning.
+// Maps ids of the original tree to the copies while cloning. Aliases lead from a replaced
+// child's tree to its replacement's copy; an empty alias is a reference that cannot follow.
 class TreeRemap final : public CloneContext {
   public:
-    explicit TreeRemap(const std::vector<std::pair<ObjectId, ObjectId>>& map) : map_(map) {}
+    using Pairs = std::vector<std::pair<ObjectId, ObjectId>>;
+    TreeRemap(const Pairs& map, const Pairs& aliases) : map_(map), aliases_(aliases) {}
     ObjectId remap(ObjectId original) const override {
-        for (const auto& [from, to] : map_)
-            if (from == original) return to;
+        for (const Pairs* pairs : {&map_, &aliases_})
+            for (const auto& [from, to] : *pairs)
+                if (from == original) {
+                    if (!to) lost.push_back(original);
+                    return to;
+                }
         return original;
     }
+    mutable std::vector<ObjectId> lost;
 
   private:
-    const std::vector<std::pair<ObjectId, ObjectId>>& map_;
+    const Pairs& map_;
+    const Pairs& aliases_;
 };
+
+// The name of what a lost reference led to: "/Root/Child" or "/Root/Child (Type)".
+std::string describe(ObjectId id) {
+    Object* o = Object::find(id);
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go->path();
+    if (auto* c = dynamic_cast<Component*>(o))
+        return c->gameObject().path() + " (" + c->typeInfo().name() + ")";
+    return "a removed object";
+}
 }  // namespace
 
 World::World()
@@ -179,14 +196,47 @@ void World::awakeTree(GameObject& root) {
     }
 }
 
-GameObject& World::cloneTree(const GameObject& original, Scene* scene,
-                             std::vector<std::pair<ObjectId, ObjectId>>& map) {
+struct World::CloneMaps {
+    TreeRemap::Pairs copied;   // original -> copy; the copy takes the original's fields
+    TreeRemap::Pairs aliases;  // a replaced child's tree -> its replacement's copy
+    const std::vector<ChildSwap>& swaps;
+
+    const GameObject* replacementFor(const GameObject& child) const {
+        for (const ChildSwap& s : swaps)
+            if (s.child == &child) return s.replacement;
+        return nullptr;
+    }
+    // `old` and everything below it lead to the objects at the same paths in `now` (or null);
+    // a component to the one of its type and rank there.
+    void alias(const GameObject& old, GameObject* now) {
+        aliases.emplace_back(old.id(), now ? now->id() : ObjectId{});
+        for (const auto& c : old.components_) {
+            const auto same = [&](const GameObject& o) {
+                std::vector<ObjectId> ids;
+                for (const auto& k : o.components_)
+                    if (&k->typeInfo() == &c->typeInfo()) ids.push_back(k->id());
+                return ids;
+            };
+            const auto before = same(old);
+            const size_t rank =
+                size_t(std::find(before.begin(), before.end(), c->id()) - before.begin());
+            const auto there = now ? same(*now) : std::vector<ObjectId>{};
+            aliases.emplace_back(c->id(), rank < there.size() ? there[rank] : ObjectId{});
+        }
+        for (const Transform* child : old.transform_->children_) {
+            Transform* match = now ? now->transform_->find(child->gameObject().name_) : nullptr;
+            alias(child->gameObject(), match ? &match->gameObject() : nullptr);
+        }
+    }
+};
+
+GameObject& World::cloneTree(const GameObject& original, Scene* scene, CloneMaps& maps) {
     GameObject& copy = newObject(original.name_, scene);
     copy.constructing_ = true;
     copy.tag_ = original.tag_;
     copy.layer_ = original.layer_;
     copy.activeSelf_ = original.activeSelf_;
-    map.emplace_back(original.id(), copy.id());
+    maps.copied.emplace_back(original.id(), copy.id());
     for (const auto& c : original.components_) {
         if (c->destroyPending_) continue;
         Component* made = nullptr;
@@ -200,14 +250,20 @@ GameObject& World::cloneTree(const GameObject& original, Scene* scene,
             continue;
         }
         made->enabled_ = c->enabled_;
-        map.emplace_back(c->id(), made->id());
+        maps.copied.emplace_back(c->id(), made->id());
     }
     const Transform& ot = *original.transform_;
     copy.transform_->localPosition_ = ot.localPosition_;
     copy.transform_->localRotation_ = ot.localRotation_;
     copy.transform_->localScale_ = ot.localScale_;
     for (const Transform* child : ot.children_) {
-        GameObject& c = cloneTree(child->gameObject(), scene, map);
+        const GameObject& from = child->gameObject();
+        const GameObject* swapIn = maps.replacementFor(from);
+        GameObject& c = cloneTree(swapIn ? *swapIn : from, scene, maps);
+        if (swapIn) {
+            c.name_ = from.name_;
+            maps.alias(from, &c);
+        }
         c.transform_->parent_ = copy.transform_;
         copy.transform_->children_.push_back(c.transform_);
     }
@@ -216,17 +272,20 @@ GameObject& World::cloneTree(const GameObject& original, Scene* scene,
 
 // Copies the tree with its fields (inside references remapped) and hangs it under `parent`
 // (or at the scene root); placement and creation callbacks are left to the caller.
-GameObject& World::copyTree(const GameObject& original, Transform* parent, bool asTemplate) {
-    std::vector<std::pair<ObjectId, ObjectId>> map;
+GameObject& World::copyTree(const GameObject& original, Transform* parent, bool asTemplate,
+                            const std::vector<ChildSwap>& swaps, std::vector<std::string>* lost) {
+    CloneMaps maps{.copied = {}, .aliases = {}, .swaps = swaps};
     Scene* scene = asTemplate ? nullptr : parent ? parent->gameObject().scene_ : active_.get();
-    GameObject& root = cloneTree(original, scene, map);
-    TreeRemap remap(map);
-    for (const auto& [from, to] : map) {
+    GameObject& root = cloneTree(original, scene, maps);
+    TreeRemap remap(maps.copied, maps.aliases);
+    for (const auto& [from, to] : maps.copied) {
         auto* src = dynamic_cast<Component*>(Object::find(from));
         auto* dst = dynamic_cast<Component*>(Object::find(to));
         if (src && dst && !dynamic_cast<Transform*>(dst))
             copyFields(src->typeInfo(), src, dst, remap);
     }
+    if (lost)
+        for (ObjectId id : remap.lost) lost->push_back(describe(id));
     Transform& t = *root.transform_;
     if (parent) {
         t.parent_ = parent;
@@ -327,6 +386,12 @@ GameObject& World::createLoading(std::string name, Transform* parent, bool asTem
 
 GameObject& World::copyLoading(const GameObject& original, Transform* parent, bool asTemplate) {
     return copyTree(original, parent, asTemplate);
+}
+
+GameObject& World::copyLoading(const GameObject& original, Transform* parent, bool asTemplate,
+                               const std::vector<ChildSwap>& swaps,
+                               std::vector<std::string>& lost) {
+    return copyTree(original, parent, asTemplate, swaps, &lost);
 }
 
 void World::finishLoading(GameObject& root) {
@@ -508,7 +573,9 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
         if (!t->isA(type)) continue;
         for (Component* c : list) {
             const GameObject& o = c->gameObject();
-            if (c->destroyPending_ || (!includeInactive && !o.activeInHierarchy_) || o.destroyPending_) continue;
+            if (c->destroyPending_ || (!includeInactive && !o.activeInHierarchy_) ||
+                o.destroyPending_)
+                continue;
             found.emplace_back(std::vector<size_t>{}, c);
         }
     }

@@ -72,6 +72,16 @@ class World {
     // Objects built piece by piece get no callbacks until finishLoading(root).
     GameObject& createLoading(std::string name, Transform* parent, bool asTemplate);
     GameObject& copyLoading(const GameObject& original, Transform* parent, bool asTemplate);
+    // The same with whole children of `original` replaced: each copied from `replacement` but
+    // named as the child, so that paths still lead into it. What referred into a replaced child
+    // refers to the object (and the component of the same type and rank) at the same path in
+    // the new one; the paths it lacks are added to `lost`, and those references come out empty.
+    struct ChildSwap {
+        const GameObject* child;
+        const GameObject* replacement;
+    };
+    GameObject& copyLoading(const GameObject& original, Transform* parent, bool asTemplate,
+                            const std::vector<ChildSwap>& swaps, std::vector<std::string>& lost);
     void finishLoading(GameObject& root);
     void keepAcrossScenes(GameObject& object);
 
@@ -172,9 +182,11 @@ class World {
     void addRoot(GameObject& o);
     void setActiveInTree(GameObject& o, bool parentActive);
     GameObject& newObject(std::string name, Scene* scene);
-    GameObject& cloneTree(const GameObject& original, Scene* scene,
-                          std::vector<std::pair<ObjectId, ObjectId>>& map);
-    GameObject& copyTree(const GameObject& original, Transform* parent, bool asTemplate = false);
+    struct CloneMaps;
+    GameObject& cloneTree(const GameObject& original, Scene* scene, CloneMaps& maps);
+    GameObject& copyTree(const GameObject& original, Transform* parent, bool asTemplate = false,
+                         const std::vector<ChildSwap>& swaps = {},
+                         std::vector<std::string>* lost = nullptr);
     void finishCopy(GameObject& root);
     Component* matchingComponent(const Component& original, GameObject& copy) const;
     void compactLive();

@@ -340,6 +340,78 @@ TEST_F(AssetsTest, ReferencesByPathOrIdReachTheObjectAndBrokenOnesSayWhere) {
     }
 }
 
+// Two looks with the same arm, told apart by the arm's count, and a fighter that holds the red
+// look and refers to its arm by path.
+void writeLooks(const ScratchRoot& scratch) {
+    for (const auto& [name, count] : {std::pair{"Red", 1}, {"Blue", 2}})
+        scratch.write(std::string("Looks/") + name,
+                      R"({"type":"Prefab","root":{"name":")" + std::string(name) +
+                          R"(","children":[{"name":"Arm","components":[{"type":"Holder","count":)" +
+                          std::to_string(count) + "}]}]}}");
+    scratch.write("Looks/Fighter", R"({"type":"Prefab","root":{"name":"Fighter","components":[
+        {"type":"Holder","target":{"path":"/Fighter/Look/Arm"},"peer":{"path":"/Fighter/Look/Arm"}}],
+        "children":[{"prefab":"Looks/Red","name":"Look"},{"name":"Hand"}]}})");
+}
+
+TEST_F(AssetsTest, AVariantReplacesANestedLookAndWhatReferredIntoItFollows) {
+    const ScratchRoot scratch(res, "variants");
+    writeLooks(scratch);
+    scratch.write("Looks/BlueFighter", R"({"type":"Prefab","root":{"prefab":"Looks/Fighter",
+        "name":"BlueFighter","overrides":{"Look":{"prefab":"Looks/Blue","active":false}}}})");
+    LogCapture log;
+    GameObject* blue = res.loadPrefab("Looks/BlueFighter");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    Transform* look = blue->transform().find("Look");
+    ASSERT_NE(look, nullptr) << "the new look keeps the child's name";
+    EXPECT_FALSE(look->gameObject().activeSelf()) << "the entry's other changes apply to it";
+    EXPECT_EQ(blue->transform().find("Hand")->gameObject().transform().parent(),
+              &blue->transform());
+    Holder* h = blue->getComponent<Holder>();
+    ASSERT_NE(h->peer.get(), nullptr);
+    EXPECT_EQ(h->peer->count, 2) << "the reference leads into the blue arm";
+    EXPECT_EQ(h->target.get(), &h->peer->gameObject());
+    EXPECT_EQ(h->target->transform().parent(), look);
+    EXPECT_EQ(res.loadPrefab("Looks/Fighter")->getComponent<Holder>()->peer->count, 1)
+        << "the base keeps its own look";
+}
+
+TEST_F(AssetsTest, AReplacementThatCannotServeIsReportedWhere) {
+    struct Case {
+        const char* overrides;
+        const char* line;  // after "<file>: $.root"
+    };
+    const Case cases[] = {
+        {R"({"Look":{"prefab":"Looks/Nope"}})",
+         R"(.overrides.Look.prefab: prefab "Looks/Nope" could not be loaded)"},
+        {R"({"":{"prefab":"Looks/Blue"}})",
+         ".overrides[\"\"].prefab: the instance itself cannot be replaced; name another prefab "
+         "instead"},
+        {R"({"Hand":{"prefab":"Looks/Blue"}})",
+         ": a reference leads to /Fighter/Hand/Finger, which its replacement lacks"},
+    };
+    const ScratchRoot scratch(res, "bad-variants");
+    writeLooks(scratch);
+    // A fighter that refers to a finger of its hand, to replace the hand by a look without one.
+    scratch.write("Looks/Fighter", R"({"type":"Prefab","root":{"name":"Fighter","components":[
+        {"type":"Holder","target":{"path":"/Fighter/Hand/Finger"}}],
+        "children":[{"prefab":"Looks/Red","name":"Look"},{"name":"Hand","children":[{"name":"Finger"}]}]}})");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto file = scratch.write("Looks/Variant" + std::to_string(i),
+                                        R"({"type":"Prefab","root":{"prefab":"Looks/Fighter",
+                                            "overrides":)" +
+                                            std::string(c.overrides) + "}}");
+        LogCapture log;
+        res.loadPrefab("Looks/Variant" + std::to_string(i));
+        const std::string line = file.string() + ": $.root" + c.line;
+        EXPECT_EQ(log.count(line), 1)
+            << "expected: " << line
+            << "\ngot: " << (log.lines().empty() ? "" : log.lines().front());
+    }
+}
+
 TEST_F(AssetsTest, ASceneThatIsNoSceneFailsTheLoad) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("vantorel-broken-scene-" + std::to_string(::getpid()));
