@@ -1,6 +1,9 @@
 #include "game/flow/CountdownTimer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -44,8 +47,14 @@ void CountdownTimer::UpdateTimer(float currentTime) {
     const float t = currentTime + 1;
     const int minutes = int(std::floor(t / secondsInOneMinute));
     const int seconds = int(std::floor(std::fmod(t, secondsInOneMinute)));
-    if (auto* text = _timerText.get())
-        text->setText(fmt::format("EXTRACTION TIME\n {:02} : {:02}", minutes, seconds));
+    auto* text = _timerText.get();
+    if (!text) return;
+    // Formatted on the stack: the text changes once a second, and is set only then.
+    std::array<char, 64> buf{};
+    const auto r = fmt::format_to_n(buf.data(), buf.size(), "EXTRACTION TIME\n {:02} : {:02}",
+                                    minutes, seconds);
+    const std::string_view shown(buf.data(), std::min(r.size, buf.size()));
+    if (!text->showsText(shown)) text->setText(std::string(shown));
 }
 
 }  // namespace Vantorel

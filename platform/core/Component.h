@@ -2,6 +2,7 @@
 // The base of every component. The engine calls these at fixed moments (see World::frame):
 // awake on creation, onEnable / onDisable, start before the first frame, fixedUpdate each physics
 // step, update each frame, lateUpdate after every update, onDestroy at destruction.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,11 +17,24 @@ namespace platform {
 class GameObject;
 class Transform;
 class World;
-class Collider;   // platform/physics
+class Collider;    // platform/physics
 struct Collision;  // platform/physics
 
+// The callbacks the world calls on every component that has one. The base versions below mark
+// the component as having none of its own, so passes and contact reports skip it afterwards
+// (an override therefore never calls the base version).
+enum class ComponentCallback : uint8_t {
+    FixedUpdate,
+    Update,
+    LateUpdate,
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    CollisionEnter,
+};
+
 class Component : public Object {
-public:
+  public:
     PLATFORM_TYPE()
     Component() = default;
     ~Component() override;
@@ -51,20 +65,27 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    virtual void fixedUpdate() { markLacking(ComponentCallback::FixedUpdate); }
+    virtual void update() { markLacking(ComponentCallback::Update); }
+    virtual void lateUpdate() { markLacking(ComponentCallback::LateUpdate); }
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
-    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) { markLacking(ComponentCallback::TriggerEnter); }
+    virtual void onTriggerStay(Collider&) { markLacking(ComponentCallback::TriggerStay); }
+    virtual void onTriggerExit(Collider&) { markLacking(ComponentCallback::TriggerExit); }
+    virtual void onCollisionEnter(const Collision&) {
+        markLacking(ComponentCallback::CollisionEnter);
+    }
     virtual void onAnimatorIK(int /*layer*/) {}
 
-private:
+    // Whether a call of `callback` showed that this component has none of its own.
+    bool lacks(ComponentCallback callback) const { return (lacking_ >> unsigned(callback)) & 1u; }
+
+  private:
     friend class GameObject;
     friend class World;
+    void markLacking(ComponentCallback callback) { lacking_ |= uint8_t(1u << unsigned(callback)); }
+
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -72,7 +93,9 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool queuedForStart_ = false;
-    size_t liveIndex_ = SIZE_MAX;  // place in the world's update list
+    uint8_t lacking_ = 0;  // bit per ComponentCallback
+    // Place in the world's list for each update pass (fixed, frame, late).
+    std::array<size_t, 3> passIndex_{SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
 
 }  // namespace platform

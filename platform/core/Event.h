@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,8 @@ class Event {
 
     template <class T>
     void subscribe(T& subscriber, void (T::*handler)(Args...)) {
-        handlers_.push_back({subscriber.id(), keyOf(handler),
-                             [obj = &subscriber, handler](Args... a) { (obj->*handler)(a...); }});
+        add(subscriber.id(), keyOf(handler),
+            [obj = &subscriber, handler](Args... a) { (obj->*handler)(a...); });
     }
     template <class T>
     void unsubscribe(T& subscriber, void (T::*handler)(Args...)) {
@@ -33,13 +34,11 @@ class Event {
 
     // A free handler tied to a subscriber's lifetime; `key` tells handlers of one subscriber apart.
     void subscribe(const Object& subscriber, int key, std::function<void(Args...)> fn) {
-        handlers_.push_back({subscriber.id(), intKey(key), std::move(fn)});
+        add(subscriber.id(), intKey(key), std::move(fn));
     }
     void unsubscribe(const Object& subscriber, int key) { remove(subscriber.id(), intKey(key)); }
     // A handler with no subscriber: lives until clear().
-    void subscribe(std::function<void(Args...)> fn) {
-        handlers_.push_back({{}, {}, std::move(fn)});
-    }
+    void subscribe(std::function<void(Args...)> fn) { add({}, {}, std::move(fn)); }
 
     // During an invoke these only mark handlers removed, as remove() does, so the loop over the
     // handlers keeps its place; they are erased when the outermost invoke ends.
@@ -66,20 +65,25 @@ class Event {
                 e.removed = true;
                 continue;
             }
-            auto fn = e.fn;  // the handler may unsubscribe itself
-            fn(args...);
+            const auto fn = e.fn;  // the handler may unsubscribe itself, or add one
+            (*fn)(args...);
         }
         if (--depth_ == 0) std::erase_if(handlers_, [](const Entry& e) { return e.removed; });
     }
     void operator()(Args... args) { invoke(args...); }
 
   private:
+    using Handler = std::function<void(Args...)>;
     struct Entry {
         ObjectId subscriber;
         Key key;
-        std::function<void(Args...)> fn;
+        // Shared, so an invoke holds it without copying the handler (which may allocate).
+        std::shared_ptr<const Handler> fn;
         bool removed = false;
     };
+    void add(ObjectId subscriber, Key key, Handler fn) {
+        handlers_.push_back({subscriber, key, std::make_shared<const Handler>(std::move(fn))});
+    }
     template <class M>
     static Key keyOf(M m) {
         static_assert(sizeof(M) <= sizeof(Key));

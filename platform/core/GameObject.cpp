@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneEdits.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
@@ -23,6 +24,7 @@ void GameObject::setLayer(int layer) {
         return;
     }
     layer_ = layer;
+    noteSceneEdit();
 }
 
 std::string GameObject::path() const {
@@ -36,10 +38,16 @@ GameObject* GameObject::parentObject() const {
     return parent ? &parent->gameObject() : nullptr;
 }
 
-size_t GameObject::childCount() const { return transform_->children().size(); }
-GameObject& GameObject::child(size_t i) const { return transform_->children()[i]->gameObject(); }
+size_t GameObject::childCount() const {
+    return transform_->children().size();
+}
+GameObject& GameObject::child(size_t i) const {
+    return transform_->children()[i]->gameObject();
+}
 
-bool GameObject::isGone(const Component& c) { return c.destroyPending_; }
+bool GameObject::isGone(const Component& c) {
+    return c.destroyPending_;
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;

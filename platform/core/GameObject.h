@@ -18,7 +18,7 @@ class Scene;
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     PLATFORM_TYPE()
     ~GameObject() override;
 
@@ -60,9 +60,15 @@ public:
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
+        getComponents(out);
+        return out;
+    }
+    // The same into a list the caller keeps, for a search every frame.
+    template <class T>
+    void getComponents(std::vector<T*>& out) const {
+        out.clear();
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !isGone(*c)) out.push_back(t);
-        return out;
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
@@ -99,7 +105,7 @@ public:
     template <class F>
     bool visit(bool includeInactive, F&& f) const;
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class Transform;

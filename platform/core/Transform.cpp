@@ -4,24 +4,27 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneEdits.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
 const TypeInfo& Transform::type() {
     static const TypeInfo info = makeType<Transform, Component>(
-        "Transform", {
-                         property("localPosition", &Transform::localPosition, &Transform::setLocalPosition),
-                         property("localRotation", &Transform::localRotation, &Transform::setLocalRotation),
-                         property("localScale", &Transform::localScale, &Transform::setLocalScale),
-                         property("position", &Transform::position, &Transform::setPosition),
-                         property("rotation", &Transform::eulerAngles, &Transform::setEulerAngles),
-                     });
+        "Transform",
+        {
+            property("localPosition", &Transform::localPosition, &Transform::setLocalPosition),
+            property("localRotation", &Transform::localRotation, &Transform::setLocalRotation),
+            property("localScale", &Transform::localScale, &Transform::setLocalScale),
+            property("position", &Transform::position, &Transform::setPosition),
+            property("rotation", &Transform::eulerAngles, &Transform::setEulerAngles),
+        });
     return info;
 }
 
 void Transform::markDirty() {
     ++ownVersion_;
+    noteSceneEdit();
     if (dirty_) return;  // descendants are already dirty
     dirty_ = true;
     for (Transform* c : children_) c->markDirty();
@@ -58,9 +61,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::setPosition(Vec3 p) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
@@ -87,17 +94,29 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
-Vec3 Transform::transformDirection(Vec3 d) const { return platform::rotate(rotation(), d); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::transformDirection(Vec3 d) const {
+    return platform::rotate(rotation(), d);
+}
 Vec3 Transform::inverseTransformDirection(Vec3 d) const {
     return platform::rotate(inverse(rotation()), d);
 }
-Vec3 Transform::transformVector(Vec3 v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0)); }
+Vec3 Transform::transformVector(Vec3 v) const {
+    return Vec3(localToWorldMatrix() * Vec4(v, 0));
+}
 
-void Transform::rotate(Vec3 eulerDegrees) { setLocalRotation(quatMul(localRotation_, euler(eulerDegrees))); }
+void Transform::rotate(Vec3 eulerDegrees) {
+    setLocalRotation(quatMul(localRotation_, euler(eulerDegrees)));
+}
 
-void Transform::lookAt(Vec3 worldPoint, Vec3 up) { setRotation(lookRotation(worldPoint - position(), up)); }
+void Transform::lookAt(Vec3 worldPoint, Vec3 up) {
+    setRotation(lookRotation(worldPoint - position(), up));
+}
 
 bool Transform::isChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
@@ -113,7 +132,8 @@ void Transform::detachFromParent() {
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->isChildOf(*this)) {
-        logf("Cannot parent {} under its own descendant {}", gameObject().name(), parent->gameObject().name());
+        logf("Cannot parent {} under its own descendant {}", gameObject().name(),
+             parent->gameObject().name());
         return;
     }
     const Vec3 worldPos = position();
@@ -123,8 +143,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (!parent_) w.removeRoot(gameObject());
     detachFromParent();
     parent_ = parent;
-    if (parent) parent->children_.push_back(this);
-    else w.addRoot(gameObject());
+    if (parent)
+        parent->children_.push_back(this);
+    else
+        w.addRoot(gameObject());
     if (worldPositionStays) {
         localPosition_ = parent ? parent->inverseTransformPoint(worldPos) : worldPos;
         localRotation_ = parent ? quatMul(inverse(parent->rotation()), worldRot) : worldRot;
@@ -157,7 +179,9 @@ void Transform::setSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::setAsLastSibling() { setSiblingIndex(parent_ ? int(parent_->children_.size()) : 0); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(parent_ ? int(parent_->children_.size()) : 0);
+}
 
 Transform* Transform::root() {
     Transform* t = this;

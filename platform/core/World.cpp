@@ -119,15 +119,20 @@ void World::componentAttached(Component& c) {
 }
 
 void World::registerComponent(Component& c) {
-    c.liveIndex_ = live_.size();
-    live_.push_back(&c);
+    for (size_t p = 0; p < kPassCount; ++p) {
+        c.passIndex_[p] = passes_[p].size();
+        passes_[p].push_back(&c);
+    }
     byType_[&c.typeInfo()].push_back(&c);
 }
 
 void World::unlist(Component& c) {
-    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-        live_[c.liveIndex_] = nullptr;
-        liveHasGaps_ = true;
+    for (size_t p = 0; p < kPassCount; ++p) {
+        auto& list = passes_[p];
+        if (c.passIndex_[p] < list.size() && list[c.passIndex_[p]] == &c) {
+            list[c.passIndex_[p]] = nullptr;
+            liveHasGaps_ = true;
+        }
     }
     if (auto it = byType_.find(&c.typeInfo()); it != byType_.end()) std::erase(it->second, &c);
 }
@@ -512,9 +517,18 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+// Over the roots as they stand when the walk begins, copied into a list kept for each level of
+// walks within walks, so a walk every frame does not allocate.
 void World::forEachObject(const std::function<void(GameObject&)>& f) const {
+    if (rootCopies_.size() <= walkDepth_) rootCopies_.emplace_back();
+    std::vector<GameObject*>& roots = rootCopies_[walkDepth_];
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(++d) {}
+        ~Depth() { --depth; }
+    } nested(walkDepth_);
     for (const Scene* s : {active_.get(), persistent_.get()}) {
-        std::vector<GameObject*> roots = s->roots_;
+        roots.assign(s->roots_.begin(), s->roots_.end());
         for (GameObject* r : roots)
             r->visit(true, [&](const GameObject& o) {
                 f(const_cast<GameObject&>(o));
@@ -547,8 +561,8 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 // A component's place in a walk of the scenes: the scene, the root, the child at each level
 // (counted from 1), then 0 and its place among its object's components, so an object's own
 // components come before its children's.
-std::vector<size_t> World::walkOrder(const Component& c) const {
-    std::vector<size_t> key;
+void World::appendWalkOrder(const Component& c, std::vector<size_t>& key) const {
+    const size_t first = key.size();
     auto indexIn = [](const auto& list, const auto* item) {
         size_t i = 0;
         while (i < list.size() && &*list[i] != item) ++i;
@@ -561,14 +575,35 @@ std::vector<size_t> World::walkOrder(const Component& c) const {
         key.push_back(1 + indexIn(o->parentObject()->transform().children(), &o->transform()));
     key.push_back(indexIn(o->scene_->roots_, o));
     key.push_back(o->scene_ == active_.get() ? 0 : 1);
-    std::reverse(key.begin(), key.end());
-    return key;
+    std::reverse(key.begin() + long(first), key.end());
+}
+
+void World::sortInWalkOrder(std::vector<Component*>& list) const {
+    walkKeys_.clear();
+    walkOrder_.clear();
+    for (Component* c : list) {
+        const size_t begin = walkKeys_.size();
+        appendWalkOrder(*c, walkKeys_);
+        walkOrder_.push_back({begin, walkKeys_.size(), c});
+    }
+    const auto at = [&](size_t i) { return walkKeys_.begin() + long(i); };
+    std::sort(walkOrder_.begin(), walkOrder_.end(), [&](const WalkKey& a, const WalkKey& b) {
+        return std::lexicographical_compare(at(a.begin), at(a.end), at(b.begin), at(b.end));
+    });
+    for (size_t i = 0; i < list.size(); ++i) list[i] = walkOrder_[i].component;
 }
 
 // From the lists of live components by type rather than a walk of every object (this runs
 // several times a frame), in the order the walk would give.
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
-    std::vector<std::pair<std::vector<size_t>, Component*>> found;
+    std::vector<Component*> out;
+    findComponents(type, out, includeInactive);
+    return out;
+}
+
+void World::findComponents(const TypeInfo& type, std::vector<Component*>& out,
+                           bool includeInactive) const {
+    out.clear();
     for (const auto& [t, list] : byType_) {
         if (!t->isA(type)) continue;
         for (Component* c : list) {
@@ -576,17 +611,10 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
             if (c->destroyPending_ || (!includeInactive && !o.activeInHierarchy_) ||
                 o.destroyPending_)
                 continue;
-            found.emplace_back(std::vector<size_t>{}, c);
+            out.push_back(c);
         }
     }
-    if (found.size() > 1) {
-        for (auto& [key, c] : found) key = walkOrder(*c);
-        std::sort(found.begin(), found.end());
-    }
-    std::vector<Component*> out;
-    out.reserve(found.size());
-    for (auto& f : found) out.push_back(f.second);
-    return out;
+    if (out.size() > 1) sortInWalkOrder(out);
 }
 
 // ---- Scenes ----
@@ -620,13 +648,26 @@ void World::runPendingStarts() {
     pendingStart_.clear();
 }
 
-// Components added during the pass wait for the next one.
-void World::runPass(void (Component::*callback)(), std::string_view name) {
-    const size_t count = live_.size();
+// Components added during the pass wait for the next one. One found to lack the callback
+// leaves the pass's list.
+void World::runPass(Pass pass) {
+    static constexpr std::array<void (Component::*)(), kPassCount> kCalls{
+        &Component::fixedUpdate, &Component::update, &Component::lateUpdate};
+    static constexpr std::array<ComponentCallback, kPassCount> kCallbacks{
+        ComponentCallback::FixedUpdate, ComponentCallback::Update, ComponentCallback::LateUpdate};
+    static constexpr std::array<std::string_view, kPassCount> kNames{"fixedUpdate", "update",
+                                                                     "lateUpdate"};
+    auto& list = passes_[pass];
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        guarded(*c, name, [&] { (c->*callback)(); });
+        guarded(*c, kNames[pass], [&] { (c->*kCalls[pass])(); });
+        // The list may have grown during the call, and `c` may be gone from it.
+        if (list[i] == c && c->lacks(kCallbacks[pass])) {
+            list[i] = nullptr;
+            liveHasGaps_ = true;
+        }
     }
 }
 
@@ -639,7 +680,7 @@ void World::runFixedSteps() {
         time_.fixedTime += time_.fixedDeltaTime;
         ++steps;
         time_.inFixedStep = true;
-        runPass(&Component::fixedUpdate, "fixedUpdate");
+        runPass(kFixedPass);
         for (Subsystem* s : subsystems_) s->fixedStep(*this, time_.fixedDeltaTime);
         routines_->resumeFixedStep();
         time_.inFixedStep = false;
@@ -650,13 +691,16 @@ void World::runFixedSteps() {
 
 void World::compactLive() {
     if (!liveHasGaps_) return;
-    size_t n = 0;
-    for (Component* c : live_) {
-        if (!c) continue;
-        c->liveIndex_ = n;
-        live_[n++] = c;
+    for (size_t p = 0; p < kPassCount; ++p) {
+        auto& list = passes_[p];
+        size_t n = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->passIndex_[p] = n;
+            list[n++] = c;
+        }
+        list.resize(n);
     }
-    live_.resize(n);
     liveHasGaps_ = false;
 }
 
@@ -684,8 +728,8 @@ void World::frame(float realDelta) {
     runPendingStarts();                                     // 2
     runFixedSteps();                                        // 3
     runPendingStarts();
-    runPass(&Component::update, "update");  // 4
-    routines_->resumeFrame();               // 5
+    runPass(kFramePass);       // 4
+    routines_->resumeFrame();  // 5
     for (size_t i = 0; i < realtimeCalls_.size();) {
         const RealtimeCall& call = realtimeCalls_[i];
         if (call.at <= time_.realtimeSinceStartup && call.afterFrame < time_.frameCount) {
@@ -699,7 +743,7 @@ void World::frame(float realDelta) {
     for (Subsystem* s : subsystems_) s->afterRoutines(*this);  // 6
     for (Subsystem* s : subsystems_) s->animate(*this);        // 7
     runPendingStarts();
-    runPass(&Component::lateUpdate, "lateUpdate");      // 8
+    runPass(kLatePass);                                 // 8
     flushDestroyed();                                   // 9
     for (Subsystem* s : subsystems_) s->render(*this);  // 10
     routines_->resumeEndOfFrame();

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's world: objects and scenes, the frame loop, time, routines and the subsystems.
 // One world is current at a time (tests create and tear down their own).
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,17 +95,25 @@ class World {
     std::vector<GameObject*> findAllByName(std::string_view name) const;
     std::vector<Component*> findComponents(const TypeInfo& type,
                                            bool includeInactive = false) const;
+    // The same into a list the caller keeps, so a search every frame need not allocate.
+    void findComponents(const TypeInfo& type, std::vector<Component*>& out,
+                        bool includeInactive = false) const;
     template <class T>
     T* findObjectOfType() const {
-        auto v = findComponents(T::type());
-        return v.empty() ? nullptr : static_cast<T*>(v.front());
+        findComponents(T::type(), found_);
+        return found_.empty() ? nullptr : static_cast<T*>(found_.front());
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : findComponents(T::type(), includeInactive))
-            out.push_back(static_cast<T*>(c));
+        findObjectsOfType(out, includeInactive);
         return out;
+    }
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        findComponents(T::type(), found_, includeInactive);
+        out.clear();
+        for (Component* c : found_) out.push_back(static_cast<T*>(c));
     }
     // Every object of the loaded scenes, depth first, in root order (active or not).
     void forEachObject(const std::function<void(GameObject&)>& f) const;
@@ -167,14 +177,16 @@ class World {
 
     void registerComponent(Component& c);
     void unlist(Component& c);
-    std::vector<size_t> walkOrder(const Component& c) const;
+    void appendWalkOrder(const Component& c, std::vector<size_t>& key) const;
+    void sortInWalkOrder(std::vector<Component*>& list) const;
     void componentAttached(Component& c);
     void awakeTree(GameObject& root);
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
     void runPendingStarts();
     void runFixedSteps();
-    void runPass(void (Component::*callback)(), std::string_view name);
+    enum Pass : size_t { kFixedPass, kFramePass, kLatePass, kPassCount };
+    void runPass(Pass pass);
     void flushDestroyed();
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
@@ -195,9 +207,21 @@ class World {
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates, any order
-    std::vector<Component*> live_;                      // in creation order; null when gone
+    // Per update pass, the components that may have the callback, in creation order; null when
+    // gone or found to lack it.
+    std::array<std::vector<Component*>, 3> passes_;
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;  // live, by exact type
     bool liveHasGaps_ = false;
+    // Scratch of the searches by type, kept so they do not allocate once grown.
+    mutable std::vector<Component*> found_;
+    struct WalkKey {
+        size_t begin, end;  // in walkKeys_
+        Component* component;
+    };
+    mutable std::vector<WalkKey> walkOrder_;
+    mutable std::vector<size_t> walkKeys_;
+    mutable std::deque<std::vector<GameObject*>> rootCopies_;  // per level of nested walks
+    mutable size_t walkDepth_ = 0;
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
         ObjectId id;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneEdits.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -29,6 +30,7 @@ void Collider::setCenter(Vec3 center) {
 // body's shape and a trigger object of its own.
 void Collider::setIsTrigger(bool trigger) {
     isTrigger_ = trigger;
+    noteSceneEdit();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

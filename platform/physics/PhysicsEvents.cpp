@@ -107,11 +107,13 @@ Collider* PhysicsWorld::Impl::liveCollider(uint64_t packed) {
 }
 
 // Every component of the collider's object and, when different, of its body's object; disabled
-// components too. Ids, not pointers: a callback may destroy a component at once.
-void PhysicsWorld::Impl::collectReceivers(const Collider& c) {
+// components too, but not those known to lack the callback. Ids, not pointers: a callback may
+// destroy a component at once.
+void PhysicsWorld::Impl::collectReceivers(const Collider& c, ComponentCallback callback) {
     receivers.clear();
     auto add = [&](const GameObject& o) {
-        for (const auto& comp : o.components()) receivers.push_back(comp->id());
+        for (const auto& comp : o.components())
+            if (!comp->lacks(callback)) receivers.push_back(comp->id());
     };
     add(c.gameObject());
     if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
@@ -119,9 +121,9 @@ void PhysicsWorld::Impl::collectReceivers(const Collider& c) {
 }
 
 template <class F>
-void PhysicsWorld::Impl::sendTo(World& world, const Collider& self, std::string_view what,
-                                F&& call) {
-    collectReceivers(self);
+void PhysicsWorld::Impl::sendTo(World& world, const Collider& self, ComponentCallback callback,
+                                std::string_view what, F&& call) {
+    collectReceivers(self, callback);
     for (size_t i = 0; i < receivers.size(); ++i) {
         auto* comp = static_cast<Component*>(Object::find(receivers[i]));  // ids of components
         if (comp) world.guarded(*comp, what, [&] { call(*comp); });
@@ -155,24 +157,26 @@ void PhysicsWorld::Impl::deliver(World& world) {
         if (!change.trigger) {
             const Detail& d = details[size_t(change.detail)];
             const Collision forA = collisionFor(d, *a, *b, true);
-            sendTo(world, *a, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
+            sendTo(world, *a, ComponentCallback::CollisionEnter, "onCollisionEnter",
+                   [&](Component& c) { c.onCollisionEnter(forA); });
             if (!liveCollider(change.key.b) || !liveCollider(change.key.a)) continue;
             const Collision forB = collisionFor(d, *b, *a, false);
-            sendTo(world, *b, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
+            sendTo(world, *b, ComponentCallback::CollisionEnter, "onCollisionEnter",
+                   [&](Component& c) { c.onCollisionEnter(forB); });
             continue;
         }
         auto notify = [&](Collider& self, Collider& other) {
             switch (change.phase) {
                 case ContactPhase::Enter:
-                    sendTo(world, self, "onTriggerEnter",
+                    sendTo(world, self, ComponentCallback::TriggerEnter, "onTriggerEnter",
                            [&](Component& c) { c.onTriggerEnter(other); });
                     break;
                 case ContactPhase::Stay:
-                    sendTo(world, self, "onTriggerStay",
+                    sendTo(world, self, ComponentCallback::TriggerStay, "onTriggerStay",
                            [&](Component& c) { c.onTriggerStay(other); });
                     break;
                 case ContactPhase::Exit:
-                    sendTo(world, self, "onTriggerExit",
+                    sendTo(world, self, ComponentCallback::TriggerExit, "onTriggerExit",
                            [&](Component& c) { c.onTriggerExit(other); });
                     break;
             }

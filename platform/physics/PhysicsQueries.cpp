@@ -159,7 +159,8 @@ bool normaliseRay(Vec3& dir, float& length) {
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 LayerMask mask, TriggerQuery triggers) {
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = impl_->closestHit;  // kept: rays are cast every frame
+    hits.clear();
     if (!normaliseRay(direction, maxDistance)) return std::nullopt;
     impl_->sync(0);
     RayCallback cb(filterFor(mask, triggers, queriesHitTriggers_), origin, direction, maxDistance,

@@ -6,6 +6,7 @@
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneEdits.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -266,6 +267,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     b.rigid->setAngularVelocity(toBt(rb.angularVelocity_));
     b.seenVersion = rb.transform().version();
     rb.proxy_ = &b;
+    syncedEdits = 0;
     bodies.push_back(std::move(owned));
     bodyOrderDirty = true;
     rebuildBody(b);
@@ -349,15 +351,21 @@ void PhysicsWorld::Impl::applyBodySettings(BodyProxy& b) {
 }
 
 void PhysicsWorld::Impl::sync(float dt) {
-    // Index loop: re-homing a collider never adds or removes one.
-    for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
-    if (bodyOrderDirty) {
-        for (auto& b : bodies) b->depth = depthOf(b->body->transform());
-        std::sort(bodies.begin(), bodies.end(),
-                  [](const auto& x, const auto& y) { return x->depth < y->depth; });
-        bodyOrderDirty = false;
+    // A query finds nothing to carry over when nothing was edited since the last look; a step
+    // always looks (it takes kinematic targets, and leaves velocities a query stills).
+    const uint64_t edits = sceneEditCount();
+    if (dt > 0 || edits != syncedEdits) {
+        // Index loop: re-homing a collider never adds or removes one.
+        for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+        if (bodyOrderDirty) {
+            for (auto& b : bodies) b->depth = depthOf(b->body->transform());
+            std::sort(bodies.begin(), bodies.end(),
+                      [](const auto& x, const auto& y) { return x->depth < y->depth; });
+            bodyOrderDirty = false;
+        }
+        for (auto& b : bodies) syncBody(*b, dt);
     }
-    for (auto& b : bodies) syncBody(*b, dt);
+    syncedEdits = dt > 0 ? 0 : edits;
     syncJoints();
 }
 
@@ -568,6 +576,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
 }
 void PhysicsWorld::bodySettingsChanged(Rigidbody& b) {
     impl_->rebuildBody(*b.proxy_);
+    impl_->syncedEdits = 0;
 }
 
 }  // namespace platform

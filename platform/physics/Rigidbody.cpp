@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneEdits.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -106,6 +107,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
+    noteSceneEdit();  // a query between steps stills a kinematic body again
     setMotionOf(proxy_, velocity_, v,
                 [](btRigidBody& r, const btVector3& x) { r.setLinearVelocity(x); });
 }

@@ -26,7 +26,9 @@ Camera* Camera::main() {
     World* world = World::currentOrNull();
     if (!world) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : world->findObjectsOfType<Camera>()) {
+    static std::vector<Camera*> cameras;  // kept: asked several times a frame
+    world->findObjectsOfType(cameras);
+    for (Camera* c : cameras) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->compareTag("MainCamera")) return c;
         if (!first) first = c;

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Sort.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -88,8 +89,8 @@ void FrameBuilder::collect(World& world) {
             }
         }
     });
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    stableSortInPlace(cameras_.begin(), cameras_.end(),
+                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
 }
 
 void FrameBuilder::addCamera(Frame& frame, const Camera& camera, FrameStats& stats) {
@@ -167,10 +168,13 @@ void FrameBuilder::emitOpaque(Frame& frame) {
     }
 }
 
-// Blended items back to front, one draw each so the order holds.
+// Blended items back to front, one draw each so the order holds; at equal distances in the order
+// they were listed (by drawable, then submesh).
 void FrameBuilder::emitTransparent(Frame& frame) {
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return std::pair(a.drawable, a.submesh) < std::pair(b.drawable, b.submesh);
+    });
     for (const DrawItem& item : transparent_) {
         frame.batches.push_back(
             {item.mesh, item.submesh, item.material, uint32_t(frame.instances.size()), 1, false});

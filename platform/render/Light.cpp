@@ -17,7 +17,9 @@ Light* Light::main() {
     World* world = World::currentOrNull();
     if (!world) return nullptr;
     Light* best = nullptr;
-    for (Light* l : world->findObjectsOfType<Light>())
+    static std::vector<Light*> lights;  // kept: asked every frame
+    world->findObjectsOfType(lights);
+    for (Light* l : lights)
         if (l->isActiveAndEnabled() && (!best || l->intensity() > best->intensity())) best = l;
     return best;
 }

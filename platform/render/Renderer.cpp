@@ -41,7 +41,8 @@ void Renderer::render(World& world) {
 
 void Renderer::drawWithEffects(Camera& camera) {
     builder_->addCamera(frame_, camera, stats_);
-    for (PostEffect* effect : camera.gameObject().getComponents<PostEffect>()) {
+    camera.gameObject().getComponents(effects_);
+    for (PostEffect* effect : effects_) {
         if (!effect->isActiveAndEnabled()) continue;
         PostEffectContext context(*this, camera);
         camera.world().guarded(*effect, "renderImage", [&] { effect->renderImage(context); });

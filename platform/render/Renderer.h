@@ -19,6 +19,7 @@
 namespace platform::render {
 
 class Camera;
+class PostEffect;
 class Window;
 class FrameBuilder;
 
@@ -66,6 +67,7 @@ class Renderer : public Subsystem {
     FrameStats stats_;
     std::unique_ptr<FrameBuilder> builder_;
     std::vector<Ref<Camera>> onDemand_;
+    std::vector<PostEffect*> effects_;  // scratch of drawWithEffects, kept between frames
     std::function<const UiDrawList*()> uiSource_;
     std::function<const UiDrawList*()> overlaySource_;
     bool building_ = false;

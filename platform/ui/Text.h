@@ -2,6 +2,7 @@
 // A text in a rectangle, drawn from the distance-field font, with "\n" line breaks, word wrap,
 // alignment and inline sprites <sprite=N> from the text's own sprite sheet.
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/SpriteSheet.h"
@@ -14,6 +15,7 @@ class Text final : public Graphic {
     PLATFORM_TYPE()
 
     std::string text() const { return text_; }
+    bool showsText(std::string_view t) const { return text_ == t; }  // without a copy
     void setText(std::string t);
     float fontSize() const { return style_.fontSize; }
     void setFontSize(float s);

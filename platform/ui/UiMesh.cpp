@@ -63,9 +63,26 @@ std::vector<std::vector<HalfPlane>> fillRegions(UiRectF r, FillMethod method, fl
 
 }  // namespace
 
+void UiMesh::clear() {
+    for (MeshPart& p : parts_) {
+        p.vertices.clear();
+        p.indices.clear();
+        spare_.push_back(std::move(p));
+    }
+    parts_.clear();
+}
+
 MeshPart& UiMesh::part(const UiTexture* texture, const render::Material* material) {
-    if (parts_.empty() || parts_.back().texture != texture || parts_.back().material != material)
+    if (!parts_.empty() && parts_.back().texture == texture && parts_.back().material == material)
+        return parts_.back();
+    if (spare_.empty()) {
         parts_.push_back({texture, material, {}, {}});
+    } else {
+        parts_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        parts_.back().texture = texture;
+        parts_.back().material = material;
+    }
     return parts_.back();
 }
 

@@ -43,7 +43,8 @@ struct UvRect {
 
 class UiMesh {
   public:
-    void clear() { parts_.clear(); }
+    // The parts go to a spare list with their storage, so a mesh rebuilt often need not allocate.
+    void clear();
     bool empty() const { return parts_.empty(); }
     const std::vector<MeshPart>& parts() const { return parts_; }
     MeshPart& part(const UiTexture* texture, const render::Material* material = nullptr);
@@ -60,6 +61,7 @@ class UiMesh {
     void addFan(Vec2 center, const std::vector<Vec2>& rim, Color c);
     static void addQuadTo(MeshPart& p, UiRectF r, UvRect uv, Color c);
     std::vector<MeshPart> parts_;
+    std::vector<MeshPart> spare_;  // emptied parts, their capacity kept
 };
 
 // How an image is partly shown by its fill amount.

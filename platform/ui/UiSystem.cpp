@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Sort.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -129,6 +130,7 @@ struct UiSystem::Impl {
     const Canvas* canvasOf(const RectTransform& rt) const;
 
     void collect(World& world);
+    std::vector<Canvas*> found;  // scratch of collect, kept between frames
     std::vector<Graphic*> hits(Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
@@ -140,12 +142,13 @@ struct UiSystem::Impl {
 
 void UiSystem::Impl::collect(World& world) {
     canvases.clear();
-    for (Canvas* c : world.findObjectsOfType<Canvas>()) {
+    world.findObjectsOfType(found);
+    for (Canvas* c : found) {
         const GameObject* parent = c->gameObject().parentObject();
         if (c->enabled() && (!parent || !parent->getComponentInParent<Canvas>()))
             canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    stableSortInPlace(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortOrder() < b->sortOrder();
     });
     items.clear();

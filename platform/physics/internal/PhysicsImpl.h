@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,6 +44,7 @@ struct PhysicsWorld::Impl {
     uint64_t nextOrder = 1;
     uint64_t staticVersion = 1;
     bool bodyOrderDirty = false;
+    uint64_t syncedEdits = 0;  // the scene edit count at the last query's look; 0 after a step
 
     physics::ContactTracker contacts;
     struct Detail {
@@ -51,7 +53,8 @@ struct PhysicsWorld::Impl {
         int count = 0;
     };
     std::vector<Detail> details;
-    std::vector<ObjectId> receivers;  // scratch for delivery
+    std::vector<ObjectId> receivers;     // scratch for delivery
+    std::vector<RaycastHit> closestHit;  // scratch for a ray's nearest hit
 
     // ---- Registration (PhysicsWorld.cpp) ----
     void addCollider(Collider& c);
@@ -88,9 +91,10 @@ struct PhysicsWorld::Impl {
     int addDetail(const btPersistentManifold& m, const physics::ColliderProxy& a,
                   const physics::ColliderProxy& b, bool swapped);
     void deliver(World& world);
-    void collectReceivers(const Collider& c);
+    void collectReceivers(const Collider& c, ComponentCallback callback);
     template <class F>
-    void sendTo(World& world, const Collider& self, std::string_view what, F&& call);
+    void sendTo(World& world, const Collider& self, ComponentCallback callback,
+                std::string_view what, F&& call);
     static Collision collisionFor(const Detail& d, Collider& self, Collider& other, bool first);
     static Collider* liveCollider(uint64_t packed);
 

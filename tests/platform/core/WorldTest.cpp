@@ -234,8 +234,10 @@ TEST_F(WorldTest, RemovingHandlersDuringAnInvokeSkipsNoOther) {
         std::vector<std::string> calls;
         event.subscribe(a, 1, [&] {
             calls.push_back("a");
-            if (clearAll) event.clear();
-            else event.unsubscribeAll(a);
+            if (clearAll)
+                event.clear();
+            else
+                event.unsubscribeAll(a);
         });
         event.subscribe(b, 1, [&] { calls.push_back("b"); });
         event.subscribe(c, 1, [&] { calls.push_back("c"); });
@@ -246,7 +248,8 @@ TEST_F(WorldTest, RemovingHandlersDuringAnInvokeSkipsNoOther) {
         EXPECT_EQ(event.size(), clearAll ? 0u : 2u);
         calls.clear();
         event.invoke();
-        EXPECT_EQ(calls, clearAll ? std::vector<std::string>{} : (std::vector<std::string>{"b", "c"}));
+        EXPECT_EQ(calls,
+                  clearAll ? std::vector<std::string>{} : (std::vector<std::string>{"b", "c"}));
     }
 }
 
@@ -265,7 +268,8 @@ TEST_F(WorldTest, ADelayedCallThatThrowsIsLoggedAndFramesGoOn) {
     journal().clear();
     world.frame(1.0f / 60);
     EXPECT_FALSE(log.contains("called from inside a frame"));
-    EXPECT_NE(std::find(journal().begin(), journal().end(), "r.update"), journal().end()) << "the next frame ran";
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "r.update"), journal().end())
+        << "the next frame ran";
 }
 
 // Components are found in the order of a walk of the scene (roots in order, each object before
@@ -296,4 +300,41 @@ TEST_F(WorldTest, FindComponentsInWalkOrderWhateverTheOrderOfMaking) {
     EXPECT_EQ(labels(false), (std::vector<std::string>{"second", "first.a", "first.b", "deep"}));
     EXPECT_EQ(labels(true),
               (std::vector<std::string>{"second", "hidden", "first.a", "first.b", "deep"}));
+}
+
+// A component without a callback of its own leaves that pass after its first call; the others
+// keep their order, whichever class in their line supplies the callback.
+TEST_F(WorldTest, PassesSkipComponentsWithoutTheCallbackAndKeepTheOrderOfTheRest) {
+    class Quiet : public Component {
+      public:
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+    };
+    class Inheriting : public Recorder {};
+    class UpdateOnly : public Component {
+      public:
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+        void update() override { journal().push_back("u.update"); }
+    };
+    GameObject& o = world.createObject("O");
+    o.addComponent<Recorder>().label = "a";
+    auto& quiet = o.addComponent<Quiet>();
+    o.addComponent<UpdateOnly>();
+    o.addComponent<Inheriting>().label = "b";
+    world.frame(0.02f);
+    journal().clear();
+    world.frame(0.02f);
+    const std::vector<std::string> frame{"a.fixedUpdate", "b.fixedUpdate", "a.update",
+                                         "u.update",      "b.update",      "a.lateUpdate",
+                                         "b.lateUpdate"};
+    EXPECT_EQ(journal(), frame);
+    EXPECT_TRUE(quiet.lacks(ComponentCallback::Update));
+    EXPECT_FALSE(o.getComponent<Recorder>()->lacks(ComponentCallback::Update));
+    // Disabled and enabled again, or destroyed, a component leaves no gap in the order.
+    o.getComponent<UpdateOnly>()->setEnabled(false);
+    world.destroyImmediate(quiet);
+    world.frame(0.02f);
+    o.getComponent<UpdateOnly>()->setEnabled(true);
+    journal().clear();
+    world.frame(0.02f);
+    EXPECT_EQ(journal(), frame);
 }

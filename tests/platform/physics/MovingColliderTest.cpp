@@ -1,6 +1,7 @@
 // Colliders that move stay in the broadphase and are updated where they are; these cases hold
 // the reports and the queries to what a freshly placed collider would give.
 #include <algorithm>
+#include <functional>
 
 #include "PhysicsFixture.h"
 
@@ -157,6 +158,60 @@ TEST_F(Walkers, LayerChangeAndReparentingTakeEffectWhileMoving) {
     b.root->transform().setPosition({10, 0, 8});
     steps(1);
     EXPECT_EQ(downAt(12, 8), "APart");
+}
+
+// Queries one after another with no step between see each edit made between them, and give the
+// same answer when nothing was edited.
+TEST_F(Walkers, BackToBackQueriesSeeEveryEditBetweenThem) {
+    const Walker w = walker("W", {0, 0, 0});
+    const Walker other = walker("X", {10, 0, 3});
+    steps(1);
+    auto* part = w.part->getComponent<SphereCollider>();
+    auto solidOnLayer0 = [&](float x, float z) {
+        const auto hit =
+            physics.raycast({x, 10, z}, {0, -1, 0}, 20, LayerMask{1u << 0}, TriggerQuery::Ignore);
+        return hit ? hit->collider->gameObject().name() : "none";
+    };
+    struct Case {
+        const char* edit;
+        std::function<void()> apply;
+        Vec2 at;  // x, z of the ray
+        const char* seen;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}, {0, 0}, "WPart"},
+        {"layer", [&] { w.part->setLayer(9); }, {0, 0}, "none"},
+        {"layer back", [&] { w.part->setLayer(0); }, {0, 0}, "WPart"},
+        {"trigger", [&] { part->setIsTrigger(true); }, {0, 0}, "none"},
+        {"solid again", [&] { part->setIsTrigger(false); }, {0, 0}, "WPart"},
+        {"teleport",
+         [&] {
+             w.root->transform().setPosition({4, 0, 0});
+         },
+         {4, 0},
+         "WPart"},
+        {"re-parent",
+         [&] { w.part->transform().setParent(&other.root->transform()); },
+         {4, 0},
+         "WPart"},
+        {"carried by the new body",
+         [&] {
+             other.root->transform().setPosition({10, 0, 13});
+         },
+         {4, 10},
+         "WPart"},
+        {"left behind", [] {}, {4, 0}, "none"},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(solidOnLayer0(c.at.x, c.at.y), c.seen) << c.edit;
+        EXPECT_EQ(solidOnLayer0(c.at.x, c.at.y), c.seen) << c.edit << ", asked again";
+    }
+    // A query stills a kinematic body whose velocity code set since the last one.
+    auto* body = other.root->getComponent<Rigidbody>();
+    body->setVelocity({1, 0, 0});
+    solidOnLayer0(0, 0);
+    EXPECT_EQ(body->velocity(), Vec3(0));
 }
 
 // The navmesh is rebuilt when static solids move, not when bodies, triggers or a collider set to
