@@ -38,6 +38,8 @@ constexpr float kReachOfRange = 0.8f;   // closes in to this share of the weapon
 constexpr float kTooClose = 5.0f;       // backs away from nearer enemies while side stepping,
 constexpr float kKeepAway = 0.65f;      // or nearer than this share of the weapon's range
 constexpr float kSideStepPush = 0.35f;  // a light push: slow steps keep the aim steady
+constexpr float kBackOffPush = 0.7f;
+constexpr int kBackOffWays = 16;
 constexpr float kCornerReached = 0.3f;
 constexpr int kStuckFrames = 45;
 constexpr float kStuckDistance = 0.4f;
@@ -81,14 +83,15 @@ bool anyAlive(const LevelManager& level) {
 }
 
 // Damage a second from the definition (every shoot point of the model fires a bullet), times the
-// reach: a longer reach hits first and from beyond most enemies' guns. The flamethrower, whose
-// damage is its fire, scores lowest.
+// reach squared: a longer reach hits first, from beyond most enemies' guns, and spread shots
+// lose most of their bullets at the range the bot fights from. The flamethrower, whose damage is
+// its fire, scores lowest.
 float firePower(const Weapon* weapon) {
     if (!weapon) return 0;
     const GunModel* model = weapon->model.get();
     const size_t barrels = model ? std::max<size_t>(1, model->shootPoints.size()) : 1;
     return float(weapon->damage) * float(barrels) / std::max(weapon->fireInterval, 0.05f) *
-           weapon->range;
+           weapon->range * weapon->range;
 }
 
 // Where `item`, as it lies, fits into free cells of `backpack` without being pushed aside by
@@ -377,8 +380,8 @@ std::optional<Vec2> Bot::walkTo(platform::World& world, Vec3 from, Vec3 goal) {
     return unit(flat(goal - from));
 }
 
-// Across the enemy's line of fire, turning back at random or where the navmesh ends; nearer
-// than it likes, also away from the enemy.
+// Across the enemy's line of fire, turning back at random or where the navmesh ends. Nearer than
+// it likes, it backs off the way with the most floor ahead, so that it is not pinned in a corner.
 std::optional<Vec2> Bot::sidestep(platform::World& world, Vec3 me, Vec3 enemy, float tooClose) {
     const auto toEnemy = unit(flat(enemy - me));
     if (!toEnemy) return std::nullopt;
@@ -386,17 +389,31 @@ std::optional<Vec2> Bot::sidestep(platform::World& world, Vec3 me, Vec3 enemy, f
         _sideFrames = std::uniform_int_distribution<int>(40, 90)(_rng);
         _side = std::bernoulli_distribution(0.5)(_rng) ? 1.0f : -1.0f;
     }
-    Vec2 across = Vec2(-toEnemy->y, toEnemy->x) * _side;
     platform::NavSystem* nav = platform::NavSystem::of(world);
-    const Vec3 probe = me + Vec3(across.x, 0, across.y);
-    if (nav && !nav->mesh().nearestPoint(probe, {0.2f, 1.0f, 0.2f})) {
+    auto floorAt = [&](Vec2 direction, float distance) {
+        const Vec3 probe = me + Vec3(direction.x, 0, direction.y) * distance;
+        return !nav || nav->mesh().nearestPoint(probe, {0.2f, 1.0f, 0.2f}).has_value();
+    };
+    Vec2 across = Vec2(-toEnemy->y, toEnemy->x) * _side;
+    if (!floorAt(across, 1)) {
         _side = -_side;
         across = -across;
     }
-    Vec2 step = across;
-    if (glm::distance(flat(me), flat(enemy)) < tooClose) step -= *toEnemy;
-    const auto direction = unit(step);
-    return direction ? std::optional<Vec2>(*direction * kSideStepPush) : std::nullopt;
+    if (glm::distance(flat(me), flat(enemy)) >= tooClose) return across * kSideStepPush;
+    Vec2 best = across;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < kBackOffWays; ++i) {
+        const float angle = 2 * glm::pi<float>() * float(i) / float(kBackOffWays);
+        const Vec2 way(std::cos(angle), std::sin(angle));
+        if (!floorAt(way, 1)) continue;
+        const float room = floorAt(way, 2) + floorAt(way, 3.5f);
+        const float score = -glm::dot(way, *toEnemy) + 0.3f * glm::dot(way, across) + room;
+        if (score > bestScore) {
+            best = way;
+            bestScore = score;
+        }
+    }
+    return best * kBackOffPush;
 }
 
 // A walk that has not moved for a while turns aside for a moment.

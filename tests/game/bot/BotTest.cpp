@@ -167,6 +167,21 @@ TEST_F(BotTest, ARecordedRunReplaysToTheSameEnd) {
     EXPECT_EQ(differs.last()["outcome"]["ends"], Json::array());
 }
 
+// A person's run in the window (mouse drag and W key under Xvfb, recorded with --record) plays
+// back headless to the same win on the same frame with the same stored settings. It plays the
+// shipped level 1: a change of that level or of the rules needs a new recording (the README's
+// --record line).
+TEST_F(BotTest, AWindowRunReplaysHeadlessToTheSameEnd) {
+    const std::string file = VANTOREL_SOURCE_DIR "/tests/game/bot/recordings/WindowLevel1.json";
+    const Json recording = readJson(file);
+    ASSERT_TRUE(recording.is_object());
+    ASSERT_EQ(recording["outcome"]["ends"].size(), 1u);
+    EXPECT_EQ(recording["outcome"]["ends"][0]["won"], true);
+    const ProgramRun replayed = run("--replay " + file);
+    EXPECT_EQ(replayed.exitCode, 0);
+    EXPECT_EQ(replayed.last()["outcome"], recording["outcome"]);
+}
+
 TEST_F(BotTest, ABrokenRecordingIsRefusedByName) {
     struct Case {
         const char* name;
