@@ -271,11 +271,13 @@ void World::guardedCall(std::string_view what, F&& f) {
 // each world starts with its own, so tests and reloads begin clean. Outside any world (unit tests
 // of the piece itself) one process-wide instance serves.
 template <class T>
+T& worldState(World& w) {
+    if (T* s = w.service<T>()) return *s;
+    return w.addService(std::make_shared<T>());
+}
+template <class T>
 T& worldState() {
-    if (World* w = World::currentOrNull()) {
-        if (T* s = w->service<T>()) return *s;
-        return w->addService(std::make_shared<T>());
-    }
+    if (World* w = World::currentOrNull()) return worldState<T>(*w);
     static T outside;
     return outside;
 }

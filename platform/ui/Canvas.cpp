@@ -24,15 +24,15 @@ void Canvas::awake() {
     if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
 }
 void Canvas::onEnable() {
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 void Canvas::onDisable() {
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void Canvas::setRenderMode(RenderMode m) {
     renderMode_ = m;
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void Canvas::setReferenceResolution(Vec2 r) {
@@ -42,17 +42,17 @@ void Canvas::setReferenceResolution(Vec2 r) {
         return;
     }
     referenceResolution_ = r;
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void Canvas::setMatchWidthOrHeight(float m) {
     match_ = clamp01(m);
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void Canvas::setSortOrder(int s) {
     sortOrder_ = s;
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 float Canvas::scaleFactorFor(Vec2 screen) const {

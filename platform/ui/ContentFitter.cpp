@@ -15,16 +15,16 @@ const TypeInfo& ContentFitter::type() {
 }
 
 void ContentFitter::onEnable() {
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 void ContentFitter::onDisable() {
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void ContentFitter::setFit(FitMode horizontal, FitMode vertical) {
     horizontal_ = horizontal;
     vertical_ = vertical;
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void ContentFitter::fit() {

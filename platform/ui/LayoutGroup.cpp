@@ -21,20 +21,20 @@ const TypeInfo& LayoutGroup::type() {
 }
 
 void LayoutGroup::onEnable() {
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 void LayoutGroup::onDisable() {
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void LayoutGroup::setPadding(const Padding& p) {
     padding_ = p;
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 void LayoutGroup::setChildAlignment(Alignment a) {
     childAlignment_ = a;
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 
 std::vector<RectTransform*> LayoutGroup::layoutChildren() const {

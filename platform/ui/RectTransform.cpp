@@ -2,14 +2,15 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 namespace platform::ui {
 
 namespace {
-uint64_t& generationCounter() {
-    static uint64_t g = 1;
-    return g;
-}
+// Each world counts its own, so one world's interface never makes another's lay out again.
+struct Generation {
+    uint64_t value = 1;
+};
 }  // namespace
 
 const TypeInfo& RectTransform::type() {
@@ -24,16 +25,16 @@ const TypeInfo& RectTransform::type() {
     return info;
 }
 
-uint64_t RectTransform::generation() {
-    return generationCounter();
+uint64_t RectTransform::generation(World& world) {
+    return worldState<Generation>(world).value;
 }
-void RectTransform::touch() {
-    ++generationCounter();
+void RectTransform::touch(World& world) {
+    ++worldState<Generation>(world).value;
 }
 
 void RectTransform::changed() {
     applyToTransform();
-    touch();
+    touch(world());
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {
@@ -72,11 +73,11 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
 
 const RectTransform::Cache& RectTransform::cache() const {
     const Transform* parent = transform().parent();
-    if (cache_.generation == generation() && cache_.parent == parent) return cache_;
+    if (cache_.generation == generation(world()) && cache_.parent == parent) return cache_;
     RectTransform* parentRect =
         parent ? parent->gameObject().getComponent<RectTransform>() : nullptr;
     const Vec2 parentSize = parentRect ? parentRect->size() : Vec2(0);
-    cache_ = {generation(), parent, parentRect,
+    cache_ = {generation(world()), parent, parentRect,
               parentSize * (anchorMax_ - anchorMin_) + sizeDelta_};
     return cache_;
 }

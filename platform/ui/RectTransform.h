@@ -51,12 +51,12 @@ class RectTransform final : public Component {
     // setter do this; children follow in the next layout pass or an immediate rebuild).
     void applyToTransform();
 
-    // Any change of any rectangle or layout setting, so the layout pass knows to run.
-    static uint64_t generation();
-    static void touch();
+    // Any change of any rectangle or layout setting in a world, so its layout pass knows to run.
+    static uint64_t generation(World& world);
+    static void touch(World& world);
 
-    void onEnable() override { touch(); }
-    void onDisable() override { touch(); }
+    void onEnable() override { touch(world()); }
+    void onDisable() override { touch(world()); }
 
   private:
     void changed();

@@ -21,7 +21,7 @@ void Text::setText(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
     markChanged();
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 void Text::setFontSize(float s) {
     if (s <= 0) {
@@ -29,14 +29,14 @@ void Text::setFontSize(float s) {
         return;
     }
     assign(style_.fontSize, s);
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 void Text::setAlignment(Alignment a) {
     assign(style_.align, a);
 }
 void Text::setWrap(bool w) {
     assign(style_.wrap, w);
-    RectTransform::touch();
+    RectTransform::touch(world());
 }
 void Text::setSpriteSheet(SpriteSheet* s) {
     assign(spriteSheet_, s);

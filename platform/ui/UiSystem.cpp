@@ -118,6 +118,7 @@ struct UiSystem::Impl {
     std::vector<Canvas*> canvases;  // roots, in drawing order
     std::vector<DrawItem> items;    // in drawing order
     uint64_t structure = 0, lastStructure = ~0ull;
+    World* collected = nullptr;  // the world last collected from
     uint64_t lastGeneration = 0;
     Vec2 lastScreen{0, 0};
     uint64_t lastSignature = ~0ull;
@@ -141,6 +142,7 @@ struct UiSystem::Impl {
 };
 
 void UiSystem::Impl::collect(World& world) {
+    collected = &world;
     canvases.clear();
     world.findObjectsOfType(found);
     for (Canvas* c : found) {
@@ -214,17 +216,17 @@ const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
 }
 
 bool UiSystem::Impl::layout() {
-    if (RectTransform::generation() == lastGeneration && structure == lastStructure &&
+    if (RectTransform::generation(*collected) == lastGeneration && structure == lastStructure &&
         screen == lastScreen)
         return false;
     // A reparented or (de)activated rectangle may change sizes below it.
-    if (structure != lastStructure) RectTransform::touch();
+    if (structure != lastStructure) RectTransform::touch(*collected);
     for (Canvas* c : canvases) {
         c->fitScreen(screen);
         if (auto* rt = c->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
     }
     ++layoutRuns;
-    lastGeneration = RectTransform::generation();
+    lastGeneration = RectTransform::generation(*collected);
     lastStructure = structure;
     lastScreen = screen;
     return true;
@@ -232,7 +234,8 @@ bool UiSystem::Impl::layout() {
 
 uint64_t UiSystem::Impl::signature() const {
     // Sizes change only with the rectangles' generation, so that stands for all of them.
-    uint64_t h = mixHash(bitsOf(screen.x), bitsOf(screen.y)) ^ RectTransform::generation();
+    uint64_t h =
+        mixHash(bitsOf(screen.x), bitsOf(screen.y)) ^ RectTransform::generation(*collected);
     for (int i = 0; i < 16; ++i) h = mixHash(h, bitsOf(viewProjection[i / 4][i % 4]));
     for (const DrawItem& it : items) {
         h = mixHash(h, it.graphic->id().packed());

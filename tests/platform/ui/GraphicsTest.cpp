@@ -182,6 +182,27 @@ TEST_F(DrawList, IsBuiltInScreenPixelsAndOnlyWhenSomethingChanged) {
     expectVec(ui.drawList().vertices.front().position, {540 - 100, 960 - 50});
 }
 
+TEST_F(DrawList, AnotherWorldsRectanglesDoNotMakeThisOneLayOutAgain) {
+    RectTransform& box = makeRect(canvas, "Box", {0, 0}, {100, 50});
+    add<Image>(box);
+    world.step(2);
+    const int layouts = ui.layoutRuns();
+    {
+        World other;  // a scene reload or another test builds its interface meanwhile
+        GameObject& root = other.createObject("Canvas");
+        root.addComponent<Canvas>();
+        other.createObject("R", &root.transform())
+            .addComponent<RectTransform>()
+            .setSizeDelta({10, 10});
+    }
+    world.step(2);
+    EXPECT_EQ(ui.layoutRuns(), layouts);
+
+    box.setSizeDelta({80, 40});
+    world.step(1);
+    EXPECT_EQ(ui.layoutRuns(), layouts + 1);
+}
+
 TEST_F(DrawList, GroupsFadeMasksClipAndTextUsesTheDistanceFieldAtlas) {
     RectTransform& panel = makeRect(canvas, "Panel", {0, 0}, {200, 100});
     add<Image>(panel);
