@@ -194,6 +194,8 @@ void Host::addSubsystems() {
         return;
     }
     renderer_ = &w.addSubsystem(std::move(renderer));
+    renderer_->setImageSource(
+        [&res = *w.service<Resources>()](const std::string& file) { return res.readImage(file); });
     auto textures = std::make_shared<RendererTextures>(*renderer_);
     w.addService(textures);
     ui.setTextureHost(textures.get());

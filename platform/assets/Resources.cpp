@@ -3,6 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
 #include "platform/core/JsonText.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -364,6 +368,31 @@ std::optional<Json> Resources::readJson(std::string_view resourcePath) const {
         return std::nullopt;
     }
     return parseFile(*file);
+}
+
+std::optional<DecodedImage> Resources::readImage(std::string_view file) const {
+    const std::string rel(file);
+    for (const auto& root : rel.find("..") == std::string::npos && !rel.starts_with('/')
+                                ? roots_
+                                : std::vector<std::filesystem::path>{}) {
+        const auto path = root / rel;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        DecodedImage image;
+        int channels = 0;
+        stbi_set_flip_vertically_on_load_thread(1);  // the bottom row first
+        uint8_t* pixels =
+            stbi_load(path.string().c_str(), &image.width, &image.height, &channels, 4);
+        if (!pixels) {
+            logf("{}: does not decode as an image: {}", path.string(), stbi_failure_reason());
+            return std::nullopt;
+        }
+        image.rgba.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 4);
+        stbi_image_free(pixels);
+        return image;
+    }
+    logf("Image \"{}\" not found in the resource roots", rel);
+    return std::nullopt;
 }
 
 Object* Resources::load(std::string_view resourcePath) {

@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assets/DecodedImage.h"
 #include "platform/core/DataAsset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
@@ -34,7 +35,7 @@ namespace platform {
 class World;
 
 class Resources {
-public:
+  public:
     explicit Resources(World& world);
     ~Resources();
 
@@ -47,6 +48,9 @@ public:
     // logged once with its name and the problem.
     std::optional<Json> readJson(std::string_view resourcePath) const;
     static std::optional<Json> parseFile(const std::filesystem::path& file);
+    // An image file (PNG, JPEG...) by its name under a root, "Textures/Stripes.png", decoded;
+    // nothing (logged once with the name) when no root has it or it does not decode.
+    std::optional<DecodedImage> readImage(std::string_view file) const;
 
     // A data asset or a prefab template by path; null (once logged) when missing or broken.
     Object* load(std::string_view resourcePath);
@@ -74,7 +78,7 @@ public:
 
     static Resources& get();
 
-private:
+  private:
     struct Impl;
     friend class FileContext;
     void applyOverrides(GameObject& instance, const Json& overrides, LoadContext& ctx);

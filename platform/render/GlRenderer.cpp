@@ -11,16 +11,11 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Material.h"
@@ -555,26 +550,15 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
     return m;
 }
 
-// A material's texture file, looked up in the resource roots once; white when missing.
+// A material's texture, uploaded the first time it is drawn; white when it cannot be read.
 GLuint GlRenderer::materialTexture(const Material& material) {
-    const std::string& path = material.texture();
-    if (path.empty()) return white_;
-    auto [it, inserted] = materialTextures_.emplace(path, white_);
-    if (!inserted) return it->second;
-    World* world = World::currentOrNull();
-    const Resources* resources = world ? world->service<Resources>() : nullptr;
-    for (const auto& root : resources ? resources->roots() : std::vector<std::filesystem::path>{}) {
-        const auto file = root / path;
-        int w = 0, h = 0, channels = 0;
-        stbi_set_flip_vertically_on_load_thread(1);  // uv (0, 0) is the bottom-left corner
-        uint8_t* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-        if (!pixels) continue;
-        it->second = gl::makeTexture(w, h, pixels, true);
-        stbi_image_free(pixels);
-        return it->second;
-    }
-    logf("{}: texture \"{}\" not found in the resource roots", material.resourcePath(), path);
-    return white_;
+    const std::string& file = material.texture();
+    if (file.empty()) return white_;
+    auto [it, inserted] = materialTextures_.emplace(file, white_);
+    if (inserted)
+        if (auto pixels = image(file))
+            it->second = gl::makeTexture(pixels->width, pixels->height, pixels->rgba.data(), true);
+    return it->second;
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/assets/DecodedImage.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Subsystem.h"
@@ -41,6 +44,10 @@ class Renderer : public Subsystem {
 
     // Where the interface's triangles come from; asked once per frame after the cameras drew.
     void setUiSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }
+    // Where the pixels of material textures come from (the asset layer decodes the files);
+    // asked once for each texture file. Without one every texture is plain white.
+    using ImageSource = std::function<std::optional<DecodedImage>(const std::string& file)>;
+    void setImageSource(ImageSource source) { imageSource_ = std::move(source); }
     // Drawn over the interface: the developer panel.
     void setOverlaySource(std::function<const UiDrawList*()> source) {
         overlaySource_ = std::move(source);
@@ -57,6 +64,9 @@ class Renderer : public Subsystem {
 
   protected:
     virtual void execute(const Frame& frame) = 0;
+    std::optional<DecodedImage> image(const std::string& file) const {
+        return imageSource_ ? imageSource_(file) : std::nullopt;
+    }
 
   private:
     friend class PostEffectContext;
@@ -70,6 +80,7 @@ class Renderer : public Subsystem {
     std::vector<PostEffect*> effects_;  // scratch of drawWithEffects, kept between frames
     std::function<const UiDrawList*()> uiSource_;
     std::function<const UiDrawList*()> overlaySource_;
+    ImageSource imageSource_;
     bool building_ = false;
 };
 

@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Layers.h"
@@ -409,6 +413,34 @@ TEST_F(AssetsTest, AReplacementThatCannotServeIsReportedWhere) {
         EXPECT_EQ(log.count(line), 1)
             << "expected: " << line
             << "\ngot: " << (log.lines().empty() ? "" : log.lines().front());
+    }
+}
+
+TEST_F(AssetsTest, ImagesDecodeBottomRowFirstAndUnreadableOnesAreNamed) {
+    const ScratchRoot scratch(res, "images");
+    const auto png = scratch.write("Textures/Tall", "");  // a path to write the image beside
+    const auto dir = png.parent_path();
+    // One column, red on top of green.
+    const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(stbi_write_png((dir / "Tall.png").string().c_str(), 1, 2, 4, texels, 4));
+    std::ofstream(dir / "Broken.png") << "not an image";
+
+    auto tall = res.readImage("Textures/Tall.png");
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->width, 1);
+    EXPECT_EQ(tall->height, 2);
+    EXPECT_EQ(tall->rgba, (std::vector<uint8_t>{0, 255, 0, 255, 255, 0, 0, 255}));
+
+    const std::pair<const char*, std::string> bad[] = {
+        {"Textures/Missing.png", "Image \"Textures/Missing.png\" not found in the resource roots"},
+        {"../Textures/Tall.png", "Image \"../Textures/Tall.png\" not found in the resource roots"},
+        {"Textures/Broken.png", (dir / "Broken.png").string() + ": does not decode as an image"},
+    };
+    for (const auto& [file, line] : bad) {
+        LogCapture log;
+        EXPECT_FALSE(res.readImage(file)) << file;
+        ASSERT_EQ(log.lines().size(), 1u) << file;
+        EXPECT_TRUE(log.lines()[0].starts_with(line)) << log.lines()[0];
     }
 }
 

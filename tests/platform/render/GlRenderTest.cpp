@@ -221,7 +221,9 @@ TEST_F(GlRenderTest, TextureOffsetScrollsTheMainTexture) {
     const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255};
     ASSERT_TRUE(
         stbi_write_png((root / "Textures/TwoTone.png").string().c_str(), 2, 1, 4, texels, 8));
-    world_.addService(std::make_shared<Resources>(world_)).addRoot(root);
+    Resources& res = world_.addService(std::make_shared<Resources>(world_));
+    res.addRoot(root);
+    renderer_->setImageSource([&res](const std::string& file) { return res.readImage(file); });
 
     Material m(ShaderKind::Unlit);
     m.setTexture("Textures/TwoTone.png");
