@@ -14,12 +14,7 @@
 #include "game/flow/TextToast.h"
 #include "game/flow/TransitionManager.h"
 #include "game/inventory/InventoryHandler.h"
-#include "game/player/CameraFollow.h"
-#include "game/player/PlayerAnimation.h"
 #include "game/player/PlayerController.h"
-#include "game/player/PlayerHealth.h"
-#include "game/player/PlayerMovement.h"
-#include "game/player/PlayerShooting.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/weaponbar/GunSelector.h"
 #include "platform/assets/ResourceCheck.h"
@@ -239,14 +234,7 @@ void GameManager::GiveCoinOnKillEnemy(int enemyHealth, Vec3 enemyPosition) {
 void GameManager::LevelCompleteRoutine(std::vector<Vec3> exitPath) {
     PlayerController* player = playerController.get();
     if (!player) return;
-    player->gameEnded = true;
-    if (auto* follow = player->cameraFollow.get()) follow->follow = false;
-    if (auto* shooting = player->playerShooting.get()) shooting->EnableRangeIndicator(false);
-    if (auto* movement = player->playerMovement.get()) movement->DisablePhysicsBody();
-    if (auto* anim = player->playerAnimation.get()) {
-        anim->PlayAnimation("Walk", 0.3f, 0, 0);
-        anim->SetFloat(PlayerAnimation::YMovement, 1);
-    }
+    player->BeginExitWalk();
     tween::pathTo(player->transform(), exitPath, 1.0f, 10)
         .setEase(tween::Ease::Linear)
         .onComplete([self = platform::Ref<GameManager>(this)] {
@@ -270,8 +258,7 @@ void GameManager::LevelComplete() {
     if (_levelEnded) return;
     _levelEnded = true;
     OnGameEnd();
-    if (PlayerController* player = playerController.get())
-        if (auto* health = player->playerHealth.get()) health->SaveHealthForNextLevel();
+    if (PlayerController* player = playerController.get()) player->OnLevelWon();
     showEndScreen(_winScreen.get());
     platform::services::Analytics::of(world()).levelCompleted();
 }
@@ -283,15 +270,13 @@ void GameManager::LevelFailed() {
     OnGameEnd();
     if (auto* store = world().service<platform::SettingsStore>())
         store->setString(InventoryHandler::PLAYER_INVENTORY_KEY, "");
-    if (PlayerController* player = playerController.get())
-        if (auto* health = player->playerHealth.get()) health->ResetLastSavedHealth();
+    if (PlayerController* player = playerController.get()) player->OnLevelFailed();
     showEndScreen(_loseScreen.get());
     platform::services::Analytics::of(world()).levelFailed();
 }
 
 void GameManager::OnGameEnd() {
-    if (PlayerController* player = playerController.get())
-        if (auto* movement = player->playerMovement.get()) movement->EnableJoystick(false);
+    if (PlayerController* player = playerController.get()) player->OnGameEnd();
     if (auto* kills = killCountText.get()) kills->gameObject().setActive(false);
     if (InventoryHandler* inventory = InventoryHandler::Instance.get()) {
         inventory->SavePlayerInventory();

@@ -11,18 +11,21 @@ namespace Vantorel {
 const platform::TypeInfo& PlayerController::type() {
     using platform::field;
     using platform::method;
-    static const platform::TypeInfo info = platform::makeType<PlayerController, platform::Component>(
-        "PlayerController",
-        {field("playerMovement", &PlayerController::playerMovement),
-         field("playerShooting", &PlayerController::playerShooting),
-         field("playerAnimation", &PlayerController::playerAnimation),
-         field("playerHealth", &PlayerController::playerHealth), field("cameraFollow", &PlayerController::cameraFollow),
-         field("isInCombat", &PlayerController::isInCombat),
-         field("isOpeningIventroy", &PlayerController::isOpeningIventroy),
-         field("gameEnded", &PlayerController::gameEnded)},
-        {method("CannotMove", &PlayerController::CannotMove), method("TakeDamage", &PlayerController::TakeDamage),
-         method("DisableRotateObject", &PlayerController::DisableRotateObject),
-         method("SetIsOpeningInventory", &PlayerController::SetIsOpeningInventory)});
+    static const platform::TypeInfo info =
+        platform::makeType<PlayerController, platform::Component>(
+            "PlayerController",
+            {field("playerMovement", &PlayerController::playerMovement),
+             field("playerShooting", &PlayerController::playerShooting),
+             field("playerAnimation", &PlayerController::playerAnimation),
+             field("playerHealth", &PlayerController::playerHealth),
+             field("cameraFollow", &PlayerController::cameraFollow),
+             field("isInCombat", &PlayerController::isInCombat),
+             field("isOpeningIventroy", &PlayerController::isOpeningIventroy),
+             field("gameEnded", &PlayerController::gameEnded)},
+            {method("CannotMove", &PlayerController::CannotMove),
+             method("TakeDamage", &PlayerController::TakeDamage),
+             method("DisableRotateObject", &PlayerController::DisableRotateObject),
+             method("SetIsOpeningInventory", &PlayerController::SetIsOpeningInventory)});
     return info;
 }
 
@@ -76,6 +79,29 @@ void PlayerController::SetIsOpeningInventory(bool value) {
     movement->input = platform::Vec2(0);
     movement->canMove = false;
     movement->Movement();
+}
+
+void PlayerController::OnGameEnd() {
+    if (PlayerMovement* movement = playerMovement.get()) movement->EnableJoystick(false);
+}
+
+void PlayerController::BeginExitWalk() {
+    gameEnded = true;
+    if (CameraFollow* follow = cameraFollow.get()) follow->follow = false;
+    if (PlayerShooting* shooting = playerShooting.get()) shooting->EnableRangeIndicator(false);
+    if (PlayerMovement* movement = playerMovement.get()) movement->DisablePhysicsBody();
+    if (PlayerAnimation* anim = playerAnimation.get()) {
+        anim->PlayAnimation("Walk", 0.3f, 0, 0);
+        anim->SetFloat(PlayerAnimation::YMovement, 1);
+    }
+}
+
+void PlayerController::OnLevelWon() {
+    if (PlayerHealth* health = playerHealth.get()) health->SaveHealthForNextLevel();
+}
+
+void PlayerController::OnLevelFailed() {
+    if (PlayerHealth* health = playerHealth.get()) health->ResetLastSavedHealth();
 }
 
 void PlayerController::PlayerHealth_OnDead() {

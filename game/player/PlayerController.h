@@ -13,7 +13,7 @@ class PlayerHealth;
 class CameraFollow;
 
 class PlayerController final : public platform::Component {
-public:
+  public:
     PLATFORM_TYPE()
 
     platform::Ref<PlayerMovement> playerMovement;
@@ -34,6 +34,15 @@ public:
     void DisableRotateObject();
     void SetIsOpeningInventory(bool value);
     void PlayerHealth_OnDead();
+
+    // The level's end, as the game flow tells it; each part of the player does its share.
+    // Play stops (no joystick) when the level is won or lost.
+    void OnGameEnd();
+    // Won: the player stops fighting and being followed, and walks (moved by the caller) out.
+    void BeginExitWalk();
+    // The health carried into the next level, or none after a loss.
+    void OnLevelWon();
+    void OnLevelFailed();
 };
 
 }  // namespace Vantorel
