@@ -19,6 +19,7 @@
 #include "platform/tween/TweenSubsystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/game/GameWorldFixture.h"
 
 using namespace Vantorel;
 using platform::Json;
@@ -31,27 +32,13 @@ const char* kKey = InventoryHandler::PLAYER_INVENTORY_KEY;
 // The inventory's corner of the game scene (fixtures/Prefabs/HandlerRig): a game manager that
 // places no level, the player's controller, the hints, the weapon bar and the handler with its
 // panels. Each rig is one level; a new rig over the same store is the next level.
-class InventoryHandlerTest : public ::testing::Test {
+class InventoryHandlerTest : public GameWorldFixture {
   protected:
-    InventoryHandlerTest() {
-        platform::registerEngineTypes();
-        registerGameTypes();
-        res.addRoot(VANTOREL_SOURCE_DIR "/tests/game/inventory/fixtures");
-        res.addRoot(VANTOREL_SOURCE_DIR "/resources");
-        world.addSubsystem(std::make_unique<platform::tween::TweenSubsystem>());
-        world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
-        platform::LoadContext ctx("test settings");
-        platform::Layers::load(*res.readJson("Settings/Layers"), ctx);
-    }
-    ~InventoryHandlerTest() override { platform::Layers::reset(); }
-
     // A level starts: the rig is placed and its components start in the next frame.
     void startLevel(int levelIndex = 0) {
         if (rig) world.destroyImmediate(*rig);
-        rig = &world.instantiate(*res.loadPrefab("Prefabs/HandlerRig"));
+        rig = &placeRig(levelIndex);
         gm = rig->transform().find("GameManager")->gameObject().getComponent<GameManager>();
-        platform::LoadContext ctx("test");
-        platform::readFields(GameManager::type(), gm, Json{{"_levelIndex", levelIndex}}, ctx);
         handler = InventoryHandler::Instance.get();
         ASSERT_NE(handler, nullptr);
         world.step(1, kFrame);
@@ -88,10 +75,6 @@ class InventoryHandlerTest : public ::testing::Test {
         advance(0.15f);
     }
 
-    platform::World world;
-    platform::Resources& res = world.addService(std::make_shared<platform::Resources>(world));
-    platform::SettingsStore& store = world.addService(
-        std::shared_ptr<platform::SettingsStore>(platform::SettingsStore::inMemory()));
     platform::GameObject* rig = nullptr;
     GameManager* gm = nullptr;
     InventoryHandler* handler = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/TweenSubsystem.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/game/GameWorldFixture.h"
 
 using namespace Vantorel;
 using platform::Json;
@@ -94,22 +95,14 @@ TEST(LootItemTable, EveryFurtherDrawIsLessLikelyToGiveAnItem) {
 
 // A world with physics and the layer table, a game manager whose obstacle mask is "Obstacle",
 // and an enemy's drop points.
-class LootDropTest : public ::testing::Test {
+class LootDropTest : public GameWorldFixture {
   protected:
     LootDropTest() {
-        platform::registerEngineTypes();
-        registerGameTypes();
-        res.addRoot(VANTOREL_SOURCE_DIR "/tests/game/inventory/fixtures");
-        res.addRoot(VANTOREL_SOURCE_DIR "/resources");
-        world.addSubsystem(std::make_unique<platform::tween::TweenSubsystem>());
-        world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
         auto& physics = world.addSubsystem(std::make_unique<platform::PhysicsWorld>());
         platform::LoadContext ctx("test settings");
-        platform::Layers::load(*res.readJson("Settings/Layers"), ctx);
         physics.applySettings(*res.readJson("Settings/Physics"), ctx);
         platform::Random::initState(3);
     }
-    ~LootDropTest() override { platform::Layers::reset(); }
 
     // The enemy's drop points at these positions.
     LootDropPoint& points(const std::vector<platform::Vec3>& at) {
@@ -134,17 +127,9 @@ class LootDropTest : public ::testing::Test {
     }
     // The inventory's rig from the handler tests, for the crate's roll.
     void rig(int levelIndex) {
-        auto& placed = world.instantiate(*res.loadPrefab("Prefabs/HandlerRig"));
-        auto* gm = placed.transform().find("GameManager")->gameObject().getComponent<GameManager>();
-        platform::LoadContext ctx("test");
-        platform::readFields(GameManager::type(), gm, Json{{"_levelIndex", levelIndex}}, ctx);
+        placeRig(levelIndex);
         world.step(1);
     }
-
-    platform::World world;
-    platform::Resources& res = world.addService(std::make_shared<platform::Resources>(world));
-    platform::SettingsStore& store = world.addService(
-        std::shared_ptr<platform::SettingsStore>(platform::SettingsStore::inMemory()));
 };
 
 TEST_F(LootDropTest, AFreePointIsPickedAndABlockedSetStillGivesAPoint) {

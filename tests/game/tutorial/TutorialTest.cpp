@@ -16,6 +16,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/game/GameWorldFixture.h"
 
 using namespace Vantorel;
 using platform::Json;
@@ -26,19 +27,9 @@ constexpr float kFrame = 1.0f / 60;
 
 // The inventory's rig of the handler tests (its game manager initialises the hints) with the
 // movement and looting hints on their own canvas. Each rig is one level over the same store.
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public GameWorldFixture {
   protected:
-    TutorialTest() {
-        platform::registerEngineTypes();
-        registerGameTypes();
-        res.addRoot(VANTOREL_SOURCE_DIR "/tests/game/inventory/fixtures");
-        res.addRoot(VANTOREL_SOURCE_DIR "/resources");
-        world.addSubsystem(std::make_unique<platform::tween::TweenSubsystem>());
-        world.addSubsystem(std::make_unique<platform::ui::UiSystem>());
-        platform::LoadContext ctx("test settings");
-        platform::Layers::load(*res.readJson("Settings/Layers"), ctx);
-    }
-    ~TutorialTest() override { platform::Layers::reset(); }
+    TutorialTest() : GameWorldFixture(true) {}
 
     platform::GameObject& hint(platform::GameObject& canvas, const std::string& name) {
         auto& o = world.createObject(name, &canvas.transform());
@@ -79,9 +70,9 @@ class TutorialTest : public ::testing::Test {
     }
     void advance(float seconds) { world.step(int(seconds / kFrame) + 1, kFrame); }
     void touch() {
-        input.queuePointer({100, 100}, true);
+        input->queuePointer({100, 100}, true);
         world.step(1, kFrame);
-        input.queuePointer({100, 100}, false);
+        input->queuePointer({100, 100}, false);
         world.step(1, kFrame);
     }
     float alpha(platform::GameObject& o) const {
@@ -96,11 +87,6 @@ class TutorialTest : public ::testing::Test {
         InventoryHandler::Instance->OpenChestInventory(items);
     }
 
-    platform::World world;
-    platform::Input& input = world.addSubsystem(std::make_unique<platform::Input>());
-    platform::Resources& res = world.addService(std::make_shared<platform::Resources>(world));
-    platform::SettingsStore& store = world.addService(
-        std::shared_ptr<platform::SettingsStore>(platform::SettingsStore::inMemory()));
     platform::GameObject* rig = nullptr;
     platform::GameObject* hints = nullptr;
     platform::GameObject* movement = nullptr;
