@@ -30,7 +30,10 @@ inline bool budget(const std::string& benchmarkName, Budget b) {
 }
 
 class BudgetReporter : public benchmark::ConsoleReporter {
-public:
+  public:
+    // Without colour: a colour reset at the start of a row would hide the BENCH line after it
+    // from a search for lines that start with BENCH.
+    BudgetReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
@@ -42,8 +45,8 @@ public:
                 auto c = run.counters.find("value");
                 value = c == run.counters.end() ? -1 : double(c->second);
             } else {
-                const double seconds = run.GetAdjustedCPUTime() /
-                                       benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const double seconds =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 value = seconds * (b.unit == "ms" ? 1e3 : b.unit == "us" ? 1e6 : 1e9);
             }
             lines_.push_back("BENCH name=" + b.id + " value=" + std::to_string(value) +
@@ -56,17 +59,17 @@ public:
         std::fflush(stdout);
     }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
 }  // namespace bench
 
-#define VANTOREL_BENCH_MAIN()                                   \
-    int main(int argc, char** argv) {                           \
-        benchmark::Initialize(&argc, argv);                     \
-        bench::BudgetReporter reporter;                         \
-        benchmark::RunSpecifiedBenchmarks(&reporter);           \
-        benchmark::Shutdown();                                  \
-        return 0;                                               \
+#define VANTOREL_BENCH_MAIN()                         \
+    int main(int argc, char** argv) {                 \
+        benchmark::Initialize(&argc, argv);           \
+        bench::BudgetReporter reporter;               \
+        benchmark::RunSpecifiedBenchmarks(&reporter); \
+        benchmark::Shutdown();                        \
+        return 0;                                     \
     }

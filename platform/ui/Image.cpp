@@ -81,16 +81,24 @@ void Image::buildShape(UiMesh& mesh, UiRectF rect) const {
     }
 }
 
+// An image shown whole is built straight into its mesh, which keeps its storage between builds.
 void Image::buildMesh(UiMesh& mesh, UiRectF rect) {
+    auto buildWhole = [&](UiMesh& whole) {
+        if (material_ && !material_->texture().empty()) {
+            const Vec2 offset = material_->textureOffset(), scale = material_->textureScale();
+            whole.addMaterialQuad(*material_, rect, {offset, offset + scale}, drawColor());
+        } else if (spriteValid())
+            whole.addQuad(&sheet_->atlas(), rect, sheet_->uv(sprite_), drawColor());
+        else
+            buildShape(whole, rect);
+    };
+    if (!filled_) {
+        buildWhole(mesh);
+        return;
+    }
     UiMesh whole;
-    if (material_ && !material_->texture().empty()) {
-        const Vec2 offset = material_->textureOffset(), scale = material_->textureScale();
-        whole.addMaterialQuad(*material_, rect, {offset, offset + scale}, drawColor());
-    } else if (spriteValid())
-        whole.addQuad(&sheet_->atlas(), rect, sheet_->uv(sprite_), drawColor());
-    else
-        buildShape(whole, rect);
-    mesh = filled_ ? fillMesh(whole, rect, fillMethod_, fillAmount_) : std::move(whole);
+    buildWhole(whole);
+    mesh = fillMesh(whole, rect, fillMethod_, fillAmount_);
 }
 
 }  // namespace platform::ui
