@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/Reflection.h"
+#include "platform/store/SettingsStore.h"
 
 using platform::Json;
 
@@ -127,6 +128,31 @@ TEST_F(BotTest, OpensTheCrateAndCountsWhatItDragsIntoTheBackpack) {
         for (size_t i = 1; i < row.size(); ++i)
             if (row[i][0] == "pointer" && row[i][3] == true) ++presses;
     EXPECT_GT(presses, 0) << "the loot button and the items are touched, not called";
+}
+
+// Three brutes with a backpack of a pistol (first on the bar, so the one held at the start), a
+// rifle and two health packs: the bot taps the rifle, the stronger gun, and a health pack once
+// hurt. Health only grows by healing, so more left than the damage allows shows a pack was used.
+TEST_F(BotTest, TapsTheStrongerWeaponAndAHealthPackWhenHurt) {
+    const auto data = dir / "hurt";
+    std::filesystem::create_directories(data);
+    platform::SettingsStore::openFile(data / "settings.db")
+        ->setString(
+            "PlayerInventoryKey",
+            R"({"addInventoryItemsList":[)"
+            R"({"iventoryItemSOName":"Pistol","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":24},)"
+            R"({"iventoryItemSOName":"Rifle","gridPosition":{"x":0,"y":1},"dir":0,"Ammo":60},)"
+            R"({"iventoryItemSOName":"SmallHealth","gridPosition":{"x":4,"y":1},"dir":0,"Ammo":1},)"
+            R"({"iventoryItemSOName":"SmallHealth","gridPosition":{"x":5,"y":1},"dir":0,"Ammo":1}]})");
+    const auto record = dir / "hurt.json";
+    const ProgramRun r =
+        run("--bot --seed 5 --level 4" + dataDir("hurt") + " --record " + record.string());
+    const Json result = r.last();
+    ASSERT_EQ(result["won"], true) << result.dump();
+    EXPECT_GE(result["damage_taken"].get<int>(), 50) << "hurt enough to heal";
+    EXPECT_GT(result["health_left"].get<int>() + result["damage_taken"].get<int>(), 100)
+        << "a health pack healed the hero: " << result.dump();
+    EXPECT_EQ(readJson(record)["outcome"]["settings"]["LastEquippedWeapon"], "Rifle");
 }
 
 TEST_F(BotTest, ALevelNotWonInTimeIsALoss) {
