@@ -338,3 +338,20 @@ TEST_F(WorldTest, PassesSkipComponentsWithoutTheCallbackAndKeepTheOrderOfTheRest
     world.frame(0.02f);
     EXPECT_EQ(journal(), frame);
 }
+
+// A walk of every object started from inside another walks the same objects in the same order,
+// and the outer walk goes on where it was.
+TEST_F(WorldTest, WalksWithinAWalkEachSeeEveryObjectInOrder) {
+    GameObject& a = world.createObject("A");
+    world.createObject("A1", &a.transform());
+    world.createObject("B");
+    std::vector<std::string> outer, inner;
+    world.forEachObject([&](GameObject& o) {
+        outer.push_back(o.name());
+        if (o.name() == "A1")
+            world.forEachObject([&](GameObject& p) { inner.push_back(p.name()); });
+    });
+    const std::vector<std::string> all{"A", "A1", "B"};
+    EXPECT_EQ(outer, all);
+    EXPECT_EQ(inner, all);
+}
