@@ -18,7 +18,7 @@ const TypeInfo& Camera::type() {
          field("cullingMask", &C::cullingMask_), field("clearFlags", &C::clearFlags_),
          field("backgroundColor", &C::background_), field("depth", &C::depth_),
          field("depthTexture", &C::depthTexture_)},
-        {method("Render", &C::render)});
+        {method("Render", &C::render), method("WorldToScreenPoint", &C::worldToScreenPoint)});
     return info;
 }
 
