@@ -200,6 +200,12 @@ void applyObjectBasics(GameObject& o, const Json& j, LoadContext& ctx) {
 
 namespace {
 
+// The key of an override entry that changes the instance itself: "." reads as the path of the
+// instance; the empty key of older files still means the same.
+bool namesInstance(const std::string& key) {
+    return key.empty() || key == ".";
+}
+
 // Overrides that replace a whole child of the prefab: {"Model": {"prefab": "Characters/Scout"}}.
 std::vector<World::ChildSwap> childSwaps(Resources& res, const GameObject& source,
                                          const Json& overrides, LoadContext& ctx) {
@@ -210,10 +216,10 @@ std::vector<World::ChildSwap> childSwaps(Resources& res, const GameObject& sourc
         ctx.push("overrides");
         ctx.push(it.key());
         ctx.push("prefab");
-        Transform* child = it.key().empty() ? nullptr : source.transform().find(it.key());
+        Transform* child = namesInstance(it.key()) ? nullptr : source.transform().find(it.key());
         GameObject* look =
             prefab->is_string() ? res.loadPrefab(prefab->get<std::string>()) : nullptr;
-        if (it.key().empty())
+        if (namesInstance(it.key()))
             ctx.problem("the instance itself cannot be replaced; name another prefab instead");
         else if (!look)
             ctx.problem("prefab " + prefab->dump() + " could not be loaded");
@@ -498,7 +504,7 @@ GameObject* Resources::buildObject(const Json& j, const std::string& file, bool 
     return root;
 }
 
-// {"Child/Path": {"active": false, "position": [..], "ComponentType": {fields}}, "": {...}}
+// {"Child/Path": {"active": false, "position": [..], "ComponentType": {fields}}, ".": {...}}
 void Resources::applyOverrides(GameObject& instance, const Json& overrides, LoadContext& ctx) {
     ctx.push("overrides");
     if (!overrides.is_object()) {
@@ -509,7 +515,7 @@ void Resources::applyOverrides(GameObject& instance, const Json& overrides, Load
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         ctx.push(it.key());
         Transform* t =
-            it.key().empty() ? &instance.transform() : instance.transform().find(it.key());
+            namesInstance(it.key()) ? &instance.transform() : instance.transform().find(it.key());
         if (!t) {
             ctx.problem("no child \"" + it.key() + "\" in the prefab instance");
             ctx.pop();

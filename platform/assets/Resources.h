@@ -11,7 +11,7 @@
 //    "children": [ ...objects... ]}
 // and a nested prefab instance stores only what it changes:
 //   {"prefab": "Prefabs/Enemy", "id": 7, "name": "Enemy (1)", "position": [4,0,2],
-//    "overrides": {"Body/Gun": {"GunModel": {"damage": 5}}, "": {"active": false}}}
+//    "overrides": {"Body/Gun": {"GunModel": {"damage": 5}}, ".": {"active": false}}}
 // References: {"path": "/Root/Child"} (an object of the same file, from one of its top objects
 // down by names; in a scene file also an object the scene holds already), {"ref": id} (an
 // object or component of the same file by its "id"); either may add "child": "A/B" and/or

@@ -80,8 +80,8 @@ void setAssetResolver(std::function<Object*(std::string_view, const TypeInfo&)> 
 std::string LoadContext::jsonPath() const {
     std::string p = "$";
     for (const auto& k : path_) {
-        if (k.empty())
-            p += "[\"\"]";  // the root of a prefab instance in its overrides
+        if (k.empty() || k == ".")
+            p += "[\"" + k + "\"]";  // e.g. the instance's own entry in its overrides
         else if (std::isdigit(static_cast<unsigned char>(k[0])))
             p += "[" + k + "]";
         else

@@ -389,6 +389,9 @@ TEST_F(AssetsTest, AReplacementThatCannotServeIsReportedWhere) {
     const Case cases[] = {
         {R"({"Look":{"prefab":"Looks/Nope"}})",
          R"(.overrides.Look.prefab: prefab "Looks/Nope" could not be loaded)"},
+        {R"({".":{"prefab":"Looks/Blue"}})",
+         ".overrides[\".\"].prefab: the instance itself cannot be replaced; name another prefab "
+         "instead"},
         {R"({"":{"prefab":"Looks/Blue"}})",
          ".overrides[\"\"].prefab: the instance itself cannot be replaced; name another prefab "
          "instead"},
