@@ -69,7 +69,7 @@ Program::~Program() {
 }
 
 GLint Program::uniform(const char* name) {
-    auto it = uniforms_.find(name);
+    auto it = uniforms_.find(std::string_view(name));
     if (it == uniforms_.end()) it = uniforms_.emplace(name, glGetUniformLocation(id_, name)).first;
     return it->second;
 }

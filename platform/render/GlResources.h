@@ -2,6 +2,7 @@
 // Small owners of GL objects for the GL backend (internal to it).
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +22,13 @@ class Program {
     GLint uniform(const char* name);
 
   private:
+    // Looked up by a name's characters, so asking for a location builds no string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     GLuint id_ = 0;
-    std::unordered_map<std::string, GLint> uniforms_;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniforms_;
 };
 
 // A framebuffer with a colour and a depth attachment: textures, or multisampled renderbuffers.
