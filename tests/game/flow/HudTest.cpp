@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenSubsystem.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -183,7 +184,7 @@ TEST_F(HudTest, ToastsShownInQuickSuccessionRunTheirOwnTweensAndRemoveThemselves
     advance(0.52f);
     EXPECT_FALSE(a) << "the first is gone after its second";
     ASSERT_TRUE(b);
-    EXPECT_NEAR(b->child(0).getComponent<platform::ui::Text>()->color().a, 0.6f, 0.05f);
+    EXPECT_NEAR(b->getComponent<platform::ui::CanvasGroup>()->alpha(), 0.6f, 0.05f);
     advance(0.3f);
     EXPECT_FALSE(b);
 }
