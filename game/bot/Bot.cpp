@@ -127,8 +127,8 @@ platform::Json BotResult::toJson() const {
             {"items_looted", itemsLooted}};
 }
 
-Bot::Bot(int seed, int64_t frameLimit)
-    : _seed(seed), _frameLimit(frameLimit), _rng(uint32_t(seed)) {
+Bot::Bot(int seed, int64_t frameLimit, int64_t firstFrame)
+    : _seed(seed), _frameLimit(frameLimit), _firstFrame(firstFrame), _rng(uint32_t(seed)) {
     _result.seed = seed;
 }
 
@@ -140,7 +140,7 @@ void Bot::beginFrame(platform::World& world) {
     if (!player || !level) return;
     track(world, *gm, *player);
     if (gm->levelEnded()) return finish(world, *gm, RunWatcher::wasWon(*gm));
-    if (world.time().frameCount >= _frameLimit) return finish(world, *gm, false);
+    if (world.time().frameCount - _firstFrame >= _frameLimit) return finish(world, *gm, false);
     const bool playing = gm->levelStarted() && !player->gameEnded;  // not while walked out
     if (!playing) return steer(world, std::nullopt);
     if (!_hands.busy()) {
@@ -475,7 +475,7 @@ void Bot::finish(platform::World& world, const GameManager& gm, bool won) {
     _finished = true;
     _result.level = gm.GetLevelIndex() + 1;
     _result.won = won;
-    _result.frames = world.time().frameCount;
+    _result.frames = world.time().frameCount - _firstFrame;
     _result.healthLeft = std::max(0, _lastHealth);
     if (onFinished) onFinished(_result);
 }

@@ -48,8 +48,8 @@ struct BotResult {
 
 class Bot final : public platform::Subsystem {
   public:
-    // Gives up as lost after `frameLimit` frames.
-    Bot(int seed, int64_t frameLimit);
+    // Gives up as lost after `frameLimit` frames from `firstFrame`, the world frame it starts on.
+    Bot(int seed, int64_t frameLimit, int64_t firstFrame = 0);
 
     void beginFrame(platform::World& world) override;
     std::function<void(const BotResult&)> onFinished;
@@ -83,6 +83,7 @@ class Bot final : public platform::Subsystem {
 
     int _seed;
     int64_t _frameLimit;
+    int64_t _firstFrame;
     std::mt19937 _rng;  // its own: the game's generator is left to the game
     BotResult _result;
     bool _finished = false;

@@ -316,6 +316,10 @@ void GameManager::ShakeCameraOnPlayerTakeDamage() {
     if (auto* cam = mainCam.get()) CameraExtensions::Shake(*cam, {0, 1, 0}, 0.5f);
 }
 
+LevelEndScreenBase* GameManager::winScreen() const {
+    return _winScreen.get();
+}
+
 void GameManager::ShowMessage(std::string message) {
     showToast(std::move(message), 1.0f);
 }

@@ -91,6 +91,7 @@ class GameManager final : public platform::Component {
     bool levelStarted() const { return _levelStarted; }
     bool levelEnded() const { return _levelEnded; }
     int maxLevels() const { return _maxLevels; }
+    LevelEndScreenBase* winScreen() const;
 
   private:
     // The level number to load for a 0-based index: past the authored ones, a seeded pick.

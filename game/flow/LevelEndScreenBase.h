@@ -18,6 +18,7 @@ class LevelEndScreenBase : public platform::Component {
     // Straight to the device: the end of a level is never throttled.
     void PlayHaptics(bool isSuccess);
 
+    platform::GameObject* continueButton() const { return interactionButton.get(); }
     int shownLevelNumber() const { return _shownLevel; }
     double shownCoins() const { return _shownCoins; }
     int shownKills() const { return _shownKills; }

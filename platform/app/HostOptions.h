@@ -13,11 +13,12 @@ struct HostOptions {
     std::optional<int> seed;        // the random generator's seed
     std::filesystem::path dataDir;  // empty: the user's data folder
     std::vector<std::filesystem::path> resourceRoots;  // searched before the game's own
-    std::optional<int> level;       // the game's level override
-    std::string script;             // automation input: a file, "-" for stdin, empty for none
-    bool bot = false;               // the game plays itself
-    std::filesystem::path record;   // write the run's input here at the end
-    std::filesystem::path replay;   // play a recorded run back, headless
+    std::optional<int> level;                          // the game's level override
+    std::string script;              // automation input: a file, "-" for stdin, empty for none
+    bool bot = false;                // the game plays itself
+    int botLevels = 1;               // with bot: levels played on, one after another
+    std::filesystem::path record;    // write the run's input here at the end
+    std::filesystem::path replay;    // play a recorded run back, headless
     float frameTime = 1.0f / 60.0f;  // headless frame time
     bool fixedFrameTime = false;     // a window steps by frameTime too, as a test needs
     bool check = false;              // check every resource and quit (no window, no stored data)

@@ -162,6 +162,30 @@ TEST_F(BotTest, ALevelNotWonInTimeIsALoss) {
     EXPECT_EQ(r.last()["frames"], 29);
 }
 
+// Played on as a person does: the win screen's CONTINUE is tapped and the stored progress
+// brings the next level; a result line a level, each level's frames counted from its start.
+TEST_F(BotTest, PlaysOnThroughLevelsByTappingContinue) {
+    const ProgramRun r = run("--bot --bot-levels 2 --seed 3" + dataDir("series"));
+    EXPECT_EQ(r.exitCode, 0);
+    std::vector<Json> results;
+    for (const std::string& line : r.lines)
+        if (Json j = Json::parse(line, nullptr, false); j.is_object()) results.push_back(j);
+    ASSERT_EQ(results.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[i]["level"], i + 1);
+        EXPECT_EQ(results[i]["won"], true) << results[i].dump();
+    }
+    const ProgramRun alone = run("--bot --seed 3 --level 2" + dataDir("alone"));
+    // Counted from the start of the run, the second level's frames would hold the first's too.
+    EXPECT_LT(results[1]["frames"].get<int>(),
+              results[0]["frames"].get<int>() + alone.last()["frames"].get<int>())
+        << "the second level's frames are its own, not the series' total";
+    EXPECT_EQ(
+        platform::SettingsStore::openFile(dir / "series" / "settings.db")->getInt("LevelIndex", -1),
+        1)
+        << "CONTINUE stored the first win; the last waits on its own screen";
+}
+
 TEST_F(BotTest, ARecordedRunReplaysToTheSameEnd) {
     const auto record = dir / "run.json";
     const ProgramRun played =
