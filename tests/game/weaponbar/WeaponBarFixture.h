@@ -180,7 +180,7 @@ class WeaponBarTest : public ::testing::Test {
     }
 
     static void makeRadius(platform::GameObject& radius) {
-        radius.setLayer(platform::Layers::nameToLayer("Ignore Raycast"));
+        radius.setLayer(platform::Layers::nameToLayer("FlameReach"));
         radius.addComponent<platform::Rigidbody>().setIsKinematic(true);
         auto& box = radius.addComponent<platform::BoxCollider>();
         box.setIsTrigger(true);

@@ -238,3 +238,26 @@ TEST_F(BulletTest, PlayerShotsCrossingASightVolumeAlertTheEnemyAndFlyOn) {
         runSeconds(3.2f);  // hit sparks and blasts go
     }
 }
+
+// The shipped layer pairs of the volumes: a sight volume meets the player and the player's shots
+// but no other enemy (in a crowd every volume would meet every enemy near it); the flame's reach
+// meets enemies, and every bullet flies through it rather than ending on it.
+TEST_F(BulletTest, ShippedVolumesMeetOnlyWhatTheyLookFor) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"Ignore Raycast", "Player", true},       {"Ignore Raycast", "Bullet", true},
+        {"Ignore Raycast", "Enemy", false},       {"Ignore Raycast", "Ignore Raycast", false},
+        {"Ignore Raycast", "EnemyBullet", false}, {"FlameReach", "Enemy", true},
+        {"FlameReach", "Bullet", false},          {"FlameReach", "EnemyBullet", false},
+        {"FlameReach", "Ignore Raycast", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GE(layer(c.a), 0) << c.a;
+        ASSERT_GE(layer(c.b), 0) << c.b;
+        EXPECT_EQ(platform::Layers::collide(layer(c.a), layer(c.b)), c.meet) << c.a << " / " << c.b;
+    }
+}
