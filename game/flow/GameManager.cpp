@@ -16,7 +16,6 @@
 #include "game/inventory/InventoryHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/tutorial/TutorialManager.h"
-#include "game/weaponbar/GunSelector.h"
 #include "platform/assets/ResourceCheck.h"
 #include "platform/assets/ResourceWatch.h"
 #include "platform/assets/Resources.h"
@@ -278,12 +277,7 @@ void GameManager::LevelFailed() {
 void GameManager::OnGameEnd() {
     if (PlayerController* player = playerController.get()) player->OnGameEnd();
     if (auto* kills = killCountText.get()) kills->gameObject().setActive(false);
-    if (InventoryHandler* inventory = InventoryHandler::Instance.get()) {
-        inventory->SavePlayerInventory();
-        inventory->DisableInventory();
-        if (auto* guns = inventory->gunSelector.get()) guns->DisableAllButtons();
-        inventory->DisableLootOpenButton();
-    }
+    if (InventoryHandler* inventory = InventoryHandler::Instance.get()) inventory->OnGameEnd();
 }
 
 void GameManager::ReloadGame(bool isSuccess) {

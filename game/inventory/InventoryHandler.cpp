@@ -270,6 +270,13 @@ void InventoryHandler::DisableInventory() {
     if (auto* panel = _chestPanel.get()) panel->setActive(false);
 }
 
+void InventoryHandler::OnGameEnd() {
+    SavePlayerInventory();
+    DisableInventory();
+    if (GunSelector* bar = gunSelector.get()) bar->DisableAllButtons();
+    DisableLootOpenButton();
+}
+
 // The weapon bar's side of the backpack's events.
 void InventoryHandler::spawnWeaponButton(Weapon* weapon, const AmmoAndId& ammoAndId,
                                          bool canSetPrefs) {

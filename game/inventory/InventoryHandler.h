@@ -76,6 +76,8 @@ class InventoryHandler final : public platform::Component, public InventoryLinks
     void SavePlayerInventory();
     void RemoveItemAfterUsed(int uniqueId);
     void DisableInventory();
+    // The backpack's share of a level's end: saved, closed, the bar and the loot button off.
+    void OnGameEnd();
     void PlayerInventory_OnItemAdded(AmmoAndId ammoAndId, std::string itemNameString,
                                      bool canSetPrefs);
     void PlayerInventory_OnItemRemoved(AmmoAndId ammoAndId);
