@@ -109,6 +109,16 @@ bool samePose(const btTransform& a, const btTransform& b) {
            q.x() * q.x() + q.y() * q.y() + q.z() * q.z() < btScalar(1e-10);
 }
 
+template <class Proxy, class Add>
+void enterAll(std::vector<Proxy*>& queue, Add add) {
+    for (Proxy* p : queue) {
+        add(*p);
+        p->inWorld = true;
+        p->queued = false;
+    }
+    queue.clear();
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -222,13 +232,14 @@ void PhysicsWorld::Impl::addOwnObject(ColliderProxy& p) {
     o.forceActivationState(DISABLE_DEACTIVATION);
     o.setWorldTransform(p.body ? p.body->rigid->getWorldTransform() * p.localToBody
                                : physics::colliderPose(*p.collider));
-    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    p.inWorld = true;
+    if (!p.queued) queuedObjects.push_back(&p);
+    p.queued = true;
 }
 
 void PhysicsWorld::Impl::removeOwnObject(ColliderProxy& p) {
     if (p.inWorld) world.removeCollisionObject(p.object.get());
-    p.inWorld = false;
+    if (p.queued) std::erase(queuedObjects, &p);
+    p.inWorld = p.queued = false;
 }
 
 void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
@@ -283,15 +294,23 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     rb.proxy_ = nullptr;
     const auto members = b->members;  // copied: re-homing edits the list
     for (ColliderProxy* m : members) rehome(*m);
-    if (b->inWorld) world.removeRigidBody(b->rigid.get());
+    removeRigid(*b);
     std::erase_if(bodies, [&](const auto& x) { return x.get() == b; });
+}
+
+void PhysicsWorld::Impl::removeRigid(BodyProxy& b) {
+    if (b.inWorld) world.removeRigidBody(b.rigid.get());
+    if (b.queued) std::erase(queuedBodies, &b);
+    b.inWorld = b.queued = false;
 }
 
 // Gives the body its shape: the lone collider's own, or a compound of its solid colliders (a
 // small placeholder when it has none, as Bullet needs a shape to simulate); its other triggers
-// get objects of their own that follow it.
+// get objects of their own that follow it. Its settings hold at once; it re-enters Bullet's
+// world at the next sync.
 void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
     if (b.inWorld) world.removeRigidBody(b.rigid.get());
+    b.inWorld = false;
     btCompoundShape& compound = *b.compound;
     while (compound.getNumChildShapes() > 0)
         compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -303,7 +322,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
             removeOwnObject(*m);
             b.objectLayers |= 1u << m->layer;
         } else if (m->trigger) {
-            if (!m->inWorld) addOwnObject(*m);
+            if (!m->hasObject()) addOwnObject(*m);
         } else {
             compound.addChildShape(m->localToBody, m->btShape.get());
             b.objectLayers |= 1u << m->layer;
@@ -314,9 +333,21 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
     b.rigid->setCollisionShape(b.direct ? b.direct->btShape.get()
                                         : static_cast<btCollisionShape*>(&compound));
     applyBodySettings(b);
-    world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter,
-                       btBroadphaseProxy::AllFilter);
-    b.inWorld = true;
+    if (!b.queued) queuedBodies.push_back(&b);
+    b.queued = true;
+}
+
+// Puts what was made or rebuilt since the last sync into Bullet's world; moves while it waited
+// were kept on its objects.
+void PhysicsWorld::Impl::settle() {
+    enterAll(queuedBodies, [&](BodyProxy& b) {
+        world.addRigidBody(b.rigid.get(), btBroadphaseProxy::DefaultFilter,
+                           btBroadphaseProxy::AllFilter);
+    });
+    enterAll(queuedObjects, [&](ColliderProxy& p) {
+        world.addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+    });
 }
 
 void PhysicsWorld::Impl::applyBodySettings(BodyProxy& b) {
@@ -366,6 +397,7 @@ void PhysicsWorld::Impl::sync(float dt) {
         for (auto& b : bodies) syncBody(*b, dt);
     }
     syncedEdits = dt > 0 ? 0 : edits;
+    settle();
     syncJoints();
 }
 
@@ -399,7 +431,7 @@ void PhysicsWorld::Impl::moveInPlace(ColliderProxy& p) {
     const btTransform pose = physics::colliderPose(*p.collider);
     if (samePose(pose, p.object->getWorldTransform())) return;
     p.object->setWorldTransform(pose);
-    world.updateSingleAabb(p.object.get());
+    if (p.inWorld) world.updateSingleAabb(p.object.get());
     if (!p.trigger) ++staticVersion;
 }
 
@@ -421,15 +453,15 @@ void PhysicsWorld::Impl::movePart(ColliderProxy& p) {
     const bool lone = b.members.size() == 1 && atOrigin(local);
     if (&p == b.direct || lone) {
         rebuildBody(b);  // the body's own shape changes between this collider's and a compound
-    } else if (p.inWorld) {
+    } else if (p.hasObject()) {
         p.object->setWorldTransform(b.rigid->getWorldTransform() * local);
-        world.updateSingleAabb(p.object.get());
+        if (p.inWorld) world.updateSingleAabb(p.object.get());
     } else {
         btCompoundShape& compound = *b.compound;
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
             if (compound.getChildShape(i) == p.btShape.get())
                 compound.updateChildTransform(i, local);
-        world.updateSingleAabb(b.rigid.get());
+        if (b.inWorld) world.updateSingleAabb(b.rigid.get());
     }
 }
 
@@ -474,7 +506,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
 void PhysicsWorld::Impl::moveMembers(BodyProxy& b) {
     const btTransform& w = b.rigid->getWorldTransform();
     for (ColliderProxy* m : b.members)
-        if (m->inWorld) m->object->setWorldTransform(w * m->localToBody);
+        if (m->hasObject()) m->object->setWorldTransform(w * m->localToBody);
 }
 
 void PhysicsWorld::Impl::writeBack() {

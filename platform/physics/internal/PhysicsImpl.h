@@ -45,6 +45,12 @@ struct PhysicsWorld::Impl {
     uint64_t staticVersion = 1;
     bool bodyOrderDirty = false;
     uint64_t syncedEdits = 0;  // the scene edit count at the last query's look; 0 after a step
+    // Objects and bodies made or rebuilt since the last sync. Each enters Bullet's world once
+    // there, in its final form: every entry and removal walks all of Bullet's overlapping pairs,
+    // and a new object often changes more than once before it is first simulated or queried
+    // (a shot is created, then given its layer).
+    std::vector<physics::ColliderProxy*> queuedObjects;
+    std::vector<physics::BodyProxy*> queuedBodies;
 
     physics::ContactTracker contacts;
     struct Detail {
@@ -79,6 +85,8 @@ struct PhysicsWorld::Impl {
     void moveMembers(physics::BodyProxy& b);
     static btTransform poseInBody(const physics::ColliderProxy& p);
     void rebuildBody(physics::BodyProxy& b);
+    void removeRigid(physics::BodyProxy& b);
+    void settle();
     void applyBodySettings(physics::BodyProxy& b);
     void writeBack();
     void syncJoints();

@@ -34,6 +34,8 @@ struct ColliderProxy {
     // part of the body's shape instead, and so is a lone trigger that makes up a whole body.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    bool queued = false;  // its object waits for the next sync to enter Bullet's world
+    bool hasObject() const { return inWorld || queued; }
     BodyProxy* body = nullptr;
     btTransform localToBody = btTransform::getIdentity();
     int layer = 0;
@@ -51,6 +53,7 @@ struct BodyProxy {
     std::unique_ptr<btRigidBody> rigid;
     std::vector<ColliderProxy*> members;  // solid and trigger colliders attached to it
     bool inWorld = false;
+    bool queued = false;  // rebuilt, and waits for the next sync to enter Bullet's world
     // A body of one collider at its own origin uses that collider's shape as it is (no
     // compound); a lone trigger then makes the whole body a trigger, with no object of its own.
     ColliderProxy* direct = nullptr;
