@@ -580,6 +580,7 @@ void PhysicsWorld::fixedStep(World& world, float dt) {
     impl_->sync(dt);
     impl_->contacts.beginStep();  // trigger overlaps arrive during the step
     impl_->details.clear();
+    impl_->broadphase.stepLength = btScalar(dt);
     impl_->world.stepSimulation(btScalar(dt), 0);
     impl_->writeBack();
     impl_->gatherContacts();

@@ -20,6 +20,18 @@ class PairFilter final : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's tree of bounding boxes, with room to move: a box that leaves its leaf gets a leaf
+// larger than itself (by a share of its size, and ahead along its body's velocity for a few
+// steps), and moves within it without touching the tree. Every leaf change searches the tree
+// for new pairs, and shots crossing the yard or enemies with wide sight volumes would otherwise
+// change theirs every step. Pairs stay exact: every test past the tree is made on the shapes.
+class RoomyBroadphase final : public btDbvtBroadphase {
+  public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    btScalar stepLength = btScalar(1.0 / 60);  // of the last fixed step
+};
+
 // Bullet's dispatcher, with a way back to our world for the trigger near callback.
 class TriggerDispatcher final : public btCollisionDispatcher {
   public:
@@ -34,7 +46,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;  // first in, last out: the broadphase calls it until it goes
     btDefaultCollisionConfiguration config;
     TriggerDispatcher dispatcher{&config, *this};
-    btDbvtBroadphase broadphase;
+    RoomyBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 

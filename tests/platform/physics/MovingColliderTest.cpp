@@ -127,6 +127,28 @@ TEST_F(Walkers, LonePartMovingOntoAndOffTheBodyCentre) {
     }
 }
 
+// Creeping a centimetre a step up to a zone and back: each part enters in the first step its
+// shape touches the zone and leaves in the first step it no longer does.
+TEST_F(Walkers, CreepingPartsMeetTheZoneInTheStepTheirShapesTouch) {
+    GameObject& zone = box("Zone", {3, 0.5f, 0.5f}, {1, 3, 3}, true);  // from x = 2.5
+    Recorder& r = recorder(zone);
+    const Walker w = walker("W", {1.505f, 0, 0});
+    std::vector<std::string> log;
+    auto creepTo = [&](int i) {
+        w.root->transform().setPosition({1.505f + 0.01f * float(i), 0, 0});
+        steps(1);
+        for (const std::string& e : r.events)
+            if (e.rfind("stay", 0) != 0) log.push_back(e + " at " + std::to_string(i));
+        r.events.clear();
+    };
+    steps(1);
+    for (int i = 1; i <= 90; ++i) creepTo(i);
+    for (int i = 89; i >= 0; --i) creepTo(i);
+    // The sight volume (radius 0.5) touches from x = 2.0, the part (radius 0.25) from 2.25.
+    EXPECT_EQ(log, (std::vector<std::string>{"enter WSight at 50", "enter WPart at 75",
+                                             "exit WPart at 74", "exit WSight at 49"}));
+}
+
 // A layer change mid-walk ends the overlap the new layer may not have; changing back starts it
 // again. A part given to another body then moves with that one.
 TEST_F(Walkers, LayerChangeAndReparentingTakeEffectWhileMoving) {

@@ -97,5 +97,35 @@ TEST_F(Shots, DestroyedInsideAZoneEndsWithoutExitAndTheNextShotEnters) {
     EXPECT_EQ(r.events, (std::vector<std::string>{"enter Shot", "enter Shot", "stay Shot"}));
 }
 
+// A fast shot is met by each zone in exactly the steps its sphere overlaps one (where it was as
+// the step began), going and after it turns back: 0.6 m a step through zones 0.2 m thick, so the
+// third zone lies between two of its places and is never met.
+TEST_F(Shots, AFastShotMeetsZonesOnlyInTheStepsItOverlapsThem) {
+    std::vector<Recorder*> zones;
+    for (float x : {2.0f, 4.0f, 6.0f})
+        zones.push_back(
+            &recorder(box("Z" + std::to_string(int(x)), {x, 0, 5}, {0.2f, 1, 1}, true)));
+    GameObject& s = shot({-0.3f, 0, 5}, 9);
+    auto& body = *s.getComponent<Rigidbody>();
+    body.setVelocity({30, 0, 0});
+    std::vector<std::string> log;
+    auto step = [&](int n) {
+        steps(1);
+        for (Recorder* z : zones) {
+            for (const std::string& e : z->events)
+                if (e.rfind("stay", 0) != 0)
+                    log.push_back(std::to_string(n) + " " + e + " at " + z->gameObject().name());
+            z->events.clear();
+        }
+    };
+    for (int n = 1; n <= 12; ++n) step(n);  // met at x = -0.3 + 0.6 (n - 1)
+    body.setVelocity({-30, 0, 0});
+    for (int n = 13; n <= 21; ++n) step(n);  // back from x = 6.9 to 2.1
+    EXPECT_EQ(log, (std::vector<std::string>{"5 enter Shot at Z2", "6 exit Shot at Z2",
+                                             "8 enter Shot at Z4", "9 exit Shot at Z4",
+                                             "18 enter Shot at Z4", "19 exit Shot at Z4",
+                                             "21 enter Shot at Z2"}));
+}
+
 }  // namespace
 }  // namespace physics_test
