@@ -54,7 +54,7 @@ void CountdownTimer::UpdateTimer(float currentTime) {
     const auto r = fmt::format_to_n(buf.data(), buf.size(), "EXTRACTION TIME\n {:02} : {:02}",
                                     minutes, seconds);
     const std::string_view shown(buf.data(), std::min(r.size, buf.size()));
-    if (!text->showsText(shown)) text->setText(std::string(shown));
+    if (!text->showsText(shown)) text->setText(shown);
 }
 
 }  // namespace Vantorel

@@ -139,26 +139,33 @@ bool Host::setUp() {
     // A replay or a check leaves the player's stored data alone.
     const bool ownStore = options_.replay.empty() && !options_.check;
     auto& store = w.addService(std::shared_ptr<SettingsStore>(
-        ownStore ? SettingsStore::openFile(options_.dataDir / "settings.db") : SettingsStore::inMemory()));
+        ownStore ? SettingsStore::openFile(options_.dataDir / "settings.db")
+                 : SettingsStore::inMemory()));
     if (!options_.replay.empty()) {
         for (const auto& [key, value] : recording_.settings.items())
-            value.is_string() ? store.setString(key, value.get<std::string>()) : store.setInt(key, value.get<int>());
+            value.is_string() ? store.setString(key, value.get<std::string>())
+                              : store.setInt(key, value.get<int>());
     } else {
         for (const auto& [key, value] : store.all())
             std::visit([&, k = key](const auto& v) { recording_.settings[k] = v; }, value);
     }
     if (!options_.check)
-        services::Analytics::of(w).setBackend(
-            std::make_unique<services::FileAnalytics>(options_.dataDir / services::FileAnalytics::kFileName));
+        services::Analytics::of(w).setBackend(std::make_unique<services::FileAnalytics>(
+            options_.dataDir / services::FileAnalytics::kFileName));
     services::Haptics::of(w).setBackend(services::makeDeviceHaptics());
     addSubsystems();
     applyPhysicsSettings();
     if (!renderer_) return false;
     recording_.screen = renderer_->outputSize();
-    if (!options_.replay.empty()) recording_.play(*input_);
-    else if (!options_.record.empty()) recording_.record(*input_);
+    if (!options_.replay.empty())
+        recording_.play(*input_);
+    else if (!options_.record.empty())
+        recording_.record(*input_);
     Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, screenRectOf, {}};
-    if (window_) hooks.screenshot = [this](const std::filesystem::path& f) { return renderer_->screenshot(f); };
+    if (window_)
+        hooks.screenshot = [this](const std::filesystem::path& f) {
+            return renderer_->screenshot(f);
+        };
     automation_ = std::make_unique<Automation>(w, std::move(hooks));
     auto& scenes = *w.service<SceneManager>();
     if (options_.check) return true;
@@ -187,7 +194,8 @@ void Host::addSubsystems() {
         render::QualitySettings::of(w).setTable(*quality);
     const IVec2 replayScreen = recording_.screen.x > 0 ? recording_.screen : IVec2(540, 1170);
     std::unique_ptr<render::Renderer> renderer =
-        window_ ? render::makeGlRenderer(*window_) : render::makeNullRenderer(replayScreen);
+        window_ ? render::makeGlRenderer(*window_)
+                : render::makeNullRenderer(replayScreen, render::NullFrames::Skipped);
     if (!renderer) {
         log("The renderer could not start (OpenGL 3.3 is needed); run with --headless to play "
             "without one");

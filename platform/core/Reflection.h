@@ -536,10 +536,11 @@ class MemberField final : public FieldAccess {
 };
 
 // A field that is read and written through a getter and a setter (a transform's position, say).
-template <class C, class V>
+// The setter may take a view of the value (a text's std::string_view).
+template <class C, class V, class S>
 class PropertyField final : public FieldAccess {
   public:
-    PropertyField(V (C::*get)() const, void (C::*set)(V)) : get_(get), set_(set) {}
+    PropertyField(V (C::*get)() const, void (C::*set)(S)) : get_(get), set_(set) {}
     void read(void* owner, const Json& j, LoadContext& ctx) const override {
         V v = (static_cast<C*>(owner)->*get_)();
         FieldTraits<V>::read(v, j, ctx);
@@ -554,7 +555,7 @@ class PropertyField final : public FieldAccess {
 
   private:
     V (C::*get_)() const;
-    void (C::*set_)(V);
+    void (C::*set_)(S);
 };
 
 template <class C, class M>
@@ -562,9 +563,12 @@ FieldInfo field(std::string name, M C::*member) {
     return {std::move(name), FieldTraits<M>::kind, std::make_shared<MemberField<C, M>>(member)};
 }
 
-template <class C, class V>
-FieldInfo property(std::string name, V (C::*get)() const, void (C::*set)(V)) {
-    return {std::move(name), FieldTraits<V>::kind, std::make_shared<PropertyField<C, V>>(get, set)};
+template <class C, class V, class S>
+requires std::is_convertible_v<const V&, S> FieldInfo property(std::string name,
+                                                               V (C::*get)() const,
+                                                               void (C::*set)(S)) {
+    return {std::move(name), FieldTraits<V>::kind,
+            std::make_shared<PropertyField<C, V, S>>(get, set)};
 }
 
 namespace detail {

@@ -1,5 +1,5 @@
 // The headless backend: builds every frame like the GL backend (so the same game code runs and
-// the frame can be inspected) and draws nothing.
+// the frame can be inspected), or none when nobody reads them, and draws nothing.
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -10,7 +10,7 @@ namespace {
 
 class NullRenderer final : public Renderer {
   public:
-    explicit NullRenderer(IVec2 size) : size_(size) {}
+    NullRenderer(IVec2 size, NullFrames frames) : size_(size), frames_(frames) {}
 
     // It draws nothing, so images may come without their pixels.
     TextureId createTexture(int width, int height, const uint8_t*) override {
@@ -28,20 +28,22 @@ class NullRenderer final : public Renderer {
     }
     IVec2 outputSize() const override { return size_; }
     bool drawsPixels() const override { return false; }
+    bool buildsFrames() const override { return frames_ == NullFrames::Built; }
 
   protected:
     void execute(const Frame&) override {}
 
   private:
     IVec2 size_;
+    NullFrames frames_;
     TextureId lastId_ = 0;
     std::unordered_set<TextureId> live_;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> makeNullRenderer(IVec2 size) {
-    return std::make_unique<NullRenderer>(size);
+std::unique_ptr<Renderer> makeNullRenderer(IVec2 size, NullFrames frames) {
+    return std::make_unique<NullRenderer>(size, frames);
 }
 
 }  // namespace platform::render

@@ -23,6 +23,10 @@ void Renderer::beginFrame(World& world) {
 
 void Renderer::render(World& world) {
     beginFrame(world);  // the output may have been resized during the frame
+    if (!buildsFrames()) {
+        onDemand_.clear();  // a camera asked for draws nothing either
+        return;
+    }
     builder_->begin(world, frame_, outputSize());
     stats_ = {};
     building_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer: a subsystem that each frame draws every enabled camera's view of the active mesh
 // renderers, particles and trails (with the cameras' post effects), then the interface's draw
-// list. Two backends share the frame building: OpenGL (a window) and null (headless).
+// list. Two backends share the frame building: OpenGL (a window) and null (headless, which may
+// skip it).
 //
 //   auto window = Window::open({});
 //   auto& renderer = world.addSubsystem(window ? makeGlRenderer(*window) : makeNullRenderer());
@@ -41,6 +42,10 @@ class Renderer : public Subsystem {
     virtual int refreshRate() const { return 60; }
     // False for a renderer that draws nothing: its textures need no pixels.
     virtual bool drawsPixels() const { return true; }
+    // False for a renderer whose frames nobody reads (a headless game): it skips the walk over
+    // the world, the culling and the batching, and asks for no interface draw list. Post
+    // effects then do not run either; they only change the image.
+    virtual bool buildsFrames() const { return true; }
 
     // Where the interface's triangles come from; asked once per frame after the cameras drew.
     void setUiSource(std::function<const UiDrawList*()> source) { uiSource_ = std::move(source); }
@@ -84,7 +89,10 @@ class Renderer : public Subsystem {
     bool building_ = false;
 };
 
-std::unique_ptr<Renderer> makeNullRenderer(IVec2 size = {540, 1170});
+// Headless. Tests inspect the frames it builds; a headless game asks for none.
+enum class NullFrames { Built, Skipped };
+std::unique_ptr<Renderer> makeNullRenderer(IVec2 size = {540, 1170},
+                                           NullFrames frames = NullFrames::Built);
 // Null (and logged) when the window has no usable OpenGL 3.3 context.
 std::unique_ptr<Renderer> makeGlRenderer(Window& window);
 

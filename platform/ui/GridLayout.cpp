@@ -68,16 +68,19 @@ IVec2 GridLayout::gridSize(int n) const {
     return axis == 0 ? IVec2(first, others(first)) : IVec2(others(first), first);
 }
 
-Vec2 GridLayout::preferredSize() const {
-    const IVec2 g = gridSize(int(layoutChildren().size()));
+Vec2 GridLayout::blockSize(IVec2 g) const {
     const Vec2 cells{float(g.x), float(g.y)};
-    return cells * cellSize_ + glm::max(cells - 1.0f, Vec2(0)) * spacing_ + padding_.total();
+    return cells * cellSize_ + glm::max(cells - 1.0f, Vec2(0)) * spacing_;
+}
+
+Vec2 GridLayout::preferredSize() const {
+    return blockSize(gridSize(int(layoutChildren().size()))) + padding_.total();
 }
 
 void GridLayout::arrange() {
-    const auto children = layoutChildren();
+    const auto& children = layoutChildren();
     const IVec2 g = gridSize(int(children.size()));
-    const Vec2 block = preferredSize() - padding_.total();
+    const Vec2 block = blockSize(g);
     const Vec2 start = blockOffset(block);
     const bool fromRight =
         startCorner_ == GridCorner::UpperRight || startCorner_ == GridCorner::LowerRight;

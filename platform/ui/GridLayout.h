@@ -27,6 +27,7 @@ class GridLayout final : public LayoutGroup {
 
     // Columns and rows for `childCount` children at the current size.
     IVec2 gridSize(int childCount) const;
+    Vec2 blockSize(IVec2 grid) const;  // the cells and the spacing between them
     Vec2 preferredSize() const override;
     void arrange() override;
 

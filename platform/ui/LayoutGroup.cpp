@@ -37,13 +37,13 @@ void LayoutGroup::setChildAlignment(Alignment a) {
     RectTransform::touch(world());
 }
 
-std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
+    children_.clear();
     for (Transform* child : transform().children()) {
         if (!child->gameObject().activeSelf()) continue;
-        if (auto* rt = child->gameObject().getComponent<RectTransform>()) out.push_back(rt);
+        if (auto* rt = child->gameObject().getComponent<RectTransform>()) children_.push_back(rt);
     }
-    return out;
+    return children_;
 }
 
 Vec2 LayoutGroup::ownSize() const {

@@ -34,13 +34,18 @@ class LayoutGroup : public Component {
     void onDisable() override;
 
   protected:
-    std::vector<RectTransform*> layoutChildren() const;
+    // The active children's rectangles, refilled on each call into storage kept between calls
+    // (the layout pass runs whenever a text changes).
+    const std::vector<RectTransform*>& layoutChildren() const;
     Vec2 ownSize() const;
     // The upper-left offset of a block of `content` size inside the padded rectangle.
     Vec2 blockOffset(Vec2 content) const;
 
     Padding padding_;
     Alignment childAlignment_ = Alignment::UpperLeft;
+
+  private:
+    mutable std::vector<RectTransform*> children_;
 };
 
 }  // namespace platform::ui

@@ -28,7 +28,7 @@ void LinearLayout::setSpacing(float s) {
 Vec2 LinearLayout::contentSize() const {
     const int cross = 1 - axis_;
     Vec2 total{0, 0};
-    const auto children = layoutChildren();
+    const auto& children = layoutChildren();
     for (const RectTransform* c : children) {
         const Vec2 s = c->size();
         total[axis_] += s[axis_];

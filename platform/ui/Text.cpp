@@ -17,10 +17,12 @@ const TypeInfo& Text::type() {
 }
 
 // A text's size feeds content fitters, so changes reach the layout pass too.
-void Text::setText(std::string t) {
+// Assigned in place, so a text that changes every second keeps its storage.
+void Text::setText(std::string_view t) {
     if (t == text_) return;
-    text_ = std::move(t);
+    text_.assign(t);
     markChanged();
+    ++layoutInputs_;
     RectTransform::touch(world());
 }
 void Text::setFontSize(float s) {
@@ -28,28 +30,29 @@ void Text::setFontSize(float s) {
         logf("Text {}: font size {} must be positive", gameObject().path(), s);
         return;
     }
-    assign(style_.fontSize, s);
+    assignLayout(style_.fontSize, s);
     RectTransform::touch(world());
 }
 void Text::setAlignment(Alignment a) {
-    assign(style_.align, a);
+    assignLayout(style_.align, a);
 }
 void Text::setWrap(bool w) {
-    assign(style_.wrap, w);
+    assignLayout(style_.wrap, w);
     RectTransform::touch(world());
 }
 void Text::setSpriteSheet(SpriteSheet* s) {
-    assign(spriteSheet_, s);
+    assignLayout(spriteSheet_, s);
 }
 
 const TextLayoutResult& Text::layoutFor(UiRectF rect) {
     const SdfFont* font = SdfFont::defaultFont();
-    const bool stale =
-        layoutVersion_ != version() || rect.min != layoutRect_.min || rect.size != layoutRect_.size;
+    const bool stale = laidInputs_ != layoutInputs_ || laidFont_ != font ||
+                       rect.min != layoutRect_.min || rect.size != layoutRect_.size;
     if (font && stale) {
-        layout_ = layoutText(text_, *font, style_, rect, spriteSheet_ ? spriteSheet_->count() : 0);
+        layoutText(text_, *font, style_, rect, spriteSheet_ ? spriteSheet_->count() : 0, layout_);
         if (!layout_.missingSprites.empty()) reportMissing(layout_);
-        layoutVersion_ = version();
+        laidInputs_ = layoutInputs_;
+        laidFont_ = font;
         layoutRect_ = rect;
     }
     return layout_;

@@ -16,7 +16,7 @@ class Text final : public Graphic {
 
     std::string text() const { return text_; }
     bool showsText(std::string_view t) const { return text_ == t; }  // without a copy
-    void setText(std::string t);
+    void setText(std::string_view t);
     float fontSize() const { return style_.fontSize; }
     void setFontSize(float s);
     Alignment alignment() const { return style_.align; }
@@ -37,13 +37,24 @@ class Text final : public Graphic {
   private:
     const TextLayoutResult& layoutFor(UiRectF rect);
     void reportMissing(const TextLayoutResult& r);
+    // Sets what the layout depends on: the mesh is rebuilt, and the layout too (a colour
+    // change rebuilds only the mesh).
+    template <class T>
+    void assignLayout(T& member, T value) {
+        if (member == value) return;
+        member = value;
+        markChanged();
+        ++layoutInputs_;
+    }
 
     std::string text_;
     std::string reportedText_;  // the last text whose missing sprites were logged
     TextStyle style_;
     SpriteSheet* spriteSheet_ = nullptr;
     TextLayoutResult layout_;
-    uint64_t layoutVersion_ = 0;
+    uint64_t layoutInputs_ = 1;  // counts changes of the text and its settings
+    uint64_t laidInputs_ = 0;    // the count the layout was made for
+    const SdfFont* laidFont_ = nullptr;
     UiRectF layoutRect_{};
 };
 

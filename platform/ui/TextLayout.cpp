@@ -41,9 +41,9 @@ int spriteTag(std::string_view s, size_t& i) {
     return n;
 }
 
-std::vector<Item> tokenize(std::string_view text, const SdfFont& font, float scale,
-                           float fontSize) {
-    std::vector<Item> items;
+void tokenize(std::string_view text, const SdfFont& font, float scale, float fontSize,
+              std::vector<Item>& items) {
+    items.clear();
     for (size_t i = 0; i < text.size();) {
         if (const int sprite = spriteTag(text, i); sprite >= 0) {
             items.push_back({ItemKind::Sprite, 0, sprite, fontSize * 1.1f});
@@ -58,7 +58,6 @@ std::vector<Item> tokenize(std::string_view text, const SdfFont& font, float sca
             items.push_back({c == U' ' ? ItemKind::Space : ItemKind::Letter, c, -1,
                              font.glyph(c).advance * scale});
     }
-    return items;
 }
 
 struct Line {
@@ -67,8 +66,9 @@ struct Line {
 };
 
 // Greedy word wrap: a word that does not fit starts a new line (a lone long word overflows).
-std::vector<Line> breakLines(const std::vector<Item>& items, float maxWidth, bool wrap) {
-    std::vector<Line> lines(1);
+void breakLines(const std::vector<Item>& items, float maxWidth, bool wrap,
+                std::vector<Line>& lines) {
+    lines.assign(1, Line{});
     float pen = 0;
     for (size_t i = 0; i < items.size();) {
         Line& line = lines.back();
@@ -97,19 +97,30 @@ std::vector<Line> breakLines(const std::vector<Item>& items, float maxWidth, boo
         lines.back().last = end;
         i = end;
     }
-    return lines;
 }
+
+// Kept between layouts: texts change every second or so, and each layout needs these.
+struct Scratch {
+    std::vector<Item> items;
+    std::vector<Line> lines, unwrapped;
+};
 
 }  // namespace
 
-TextLayoutResult layoutText(std::string_view text, const SdfFont& font, const TextStyle& style,
-                            UiRectF rect, int spriteCount) {
-    TextLayoutResult out;
+void layoutText(std::string_view text, const SdfFont& font, const TextStyle& style, UiRectF rect,
+                int spriteCount, TextLayoutResult& out) {
+    thread_local Scratch scratch;
+    const std::vector<Item>& items = scratch.items;
+    const std::vector<Line>& lines = scratch.lines;
+    out.glyphs.clear();
+    out.missingSprites.clear();
+    out.preferredSize = {0, 0};
     const float scale = style.fontSize / font.baseSize();
-    const std::vector<Item> items = tokenize(text, font, scale, style.fontSize);
-    const std::vector<Line> lines = breakLines(items, rect.size.x, style.wrap);
+    tokenize(text, font, scale, style.fontSize, scratch.items);
+    breakLines(items, rect.size.x, style.wrap, scratch.lines);
+    breakLines(items, 0, false, scratch.unwrapped);
     const float lineHeight = font.lineHeight() * scale * style.lineSpacing;
-    for (const Line& l : breakLines(items, 0, false))
+    for (const Line& l : scratch.unwrapped)
         out.preferredSize.x = std::max(out.preferredSize.x, l.width);
     out.lineCount = int(lines.size());
     out.preferredSize.y = lineHeight * float(lines.size());
@@ -142,7 +153,6 @@ TextLayoutResult layoutText(std::string_view text, const SdfFont& font, const Te
             pen += it.advance;
         }
     }
-    return out;
 }
 
 }  // namespace platform::ui

@@ -1,6 +1,7 @@
 #pragma once
 // Lays a text out in a rectangle: line breaks ("\n"), word wrapping, alignment and inline
 // sprites written as <sprite=N>. Pure, so it is measured and tested without a scene.
+// The result's storage is reused, so a text laid out again allocates nothing once warm.
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct TextLayoutResult {
     std::vector<int> missingSprites;  // <sprite=N> tags whose N is not in the sheet
 };
 
-TextLayoutResult layoutText(std::string_view text, const SdfFont& font, const TextStyle& style,
-                            UiRectF rect, int spriteCount);
+void layoutText(std::string_view text, const SdfFont& font, const TextStyle& style, UiRectF rect,
+                int spriteCount, TextLayoutResult& out);
 
 }  // namespace platform::ui

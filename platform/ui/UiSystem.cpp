@@ -278,6 +278,7 @@ void UiSystem::Impl::appendMesh(const DrawItem& item) {
 }
 
 void UiSystem::Impl::buildDrawList() {
+    if (!collected) return;  // no layout yet: nothing to draw
     const uint64_t sig = signature();
     if (sig == lastSignature) return;
     lastSignature = sig;
@@ -334,10 +335,10 @@ void UiSystem::beginFrame(World& world) {
 
 void UiSystem::render(World& world) {
     updateLayout(world);
-    impl_->buildDrawList();
 }
 
-const render::UiDrawList& UiSystem::drawList() const {
+const render::UiDrawList& UiSystem::drawList() {
+    impl_->buildDrawList();
     return impl_->drawList;
 }
 

@@ -44,8 +44,9 @@ class UiSystem final : public Subsystem {
 
     // Runs the layout pass if anything changed since the last one.
     void updateLayout(World& world);
-    // Rebuilt in render() only when something visible changed.
-    const render::UiDrawList& drawList() const;
+    // Built when asked for (by a renderer that draws, after render()), and again only when
+    // something visible changed: a headless run never builds it.
+    const render::UiDrawList& drawList();
 
     // Elements under a screen point (pixels, top-left origin) that take hits, topmost first.
     std::vector<Graphic*> raycast(World& world, Vec2 screenPoint);

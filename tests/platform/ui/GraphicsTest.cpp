@@ -78,7 +78,9 @@ class TextLines : public ::testing::Test {
     }
     TextLayoutResult lay(std::string_view text, float width, TextStyle style = {},
                          int sprites = 1) {
-        return layoutText(text, *font, style, {{0, 0}, {width, 400}}, sprites);
+        TextLayoutResult r;
+        layoutText(text, *font, style, {{0, 0}, {width, 400}}, sprites, r);
+        return r;
     }
     const SdfFont* font = nullptr;
 };
@@ -152,6 +154,13 @@ TEST(Sprites, ShapesArePaintedIntoTheirCells) {
 class DrawList : public UiFixture {
   protected:
     DrawList() : canvas(makeCanvas()) {}
+    // Frames as a drawing renderer runs them: it asks for the list after each.
+    void drawnFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.step(1);
+            ui.drawList();
+        }
+    }
     Canvas& canvas;
 };
 
@@ -159,14 +168,14 @@ TEST_F(DrawList, IsBuiltInScreenPixelsAndOnlyWhenSomethingChanged) {
     RectTransform& box = makeRect(canvas, "Box", {0, 0}, {100, 50});
     Image& image = add<Image>(box);
     image.setColor({1, 0, 0, 1});
-    world.step(2);
+    drawnFrames(2);
     const int builds = ui.drawListBuilds(), layouts = ui.layoutRuns();
-    world.step(5);
+    drawnFrames(5);
     EXPECT_EQ(ui.drawListBuilds(), builds);
     EXPECT_EQ(ui.layoutRuns(), layouts);
 
     image.setColor({0, 1, 0, 1});
-    world.step(3);
+    drawnFrames(3);
     EXPECT_EQ(ui.drawListBuilds(), builds + 1);
     EXPECT_EQ(ui.layoutRuns(), layouts);  // a colour is no layout change
 
@@ -231,11 +240,46 @@ TEST_F(DrawList, BadSpriteIndicesAreLoggedOnceAndTheShapeIsDrawn) {
     LogCapture log;
     Image& image = add<Image>(makeRect(canvas, "Icon", {0, 0}, {10, 10}));
     image.setSprite(&sheet, 3);
-    world.step(3);
+    drawnFrames(3);
     image.setColor({0, 0, 1, 1});
-    world.step(1);
+    drawnFrames(1);
     EXPECT_EQ(log.count("Image /Canvas/Icon: sprite 3 is not in sheet UI/Empty"), 1);
     EXPECT_EQ(ui.drawList().vertices.size(), 4u);
+}
+
+// A text keeps its layout between frames and lays out again when what it depends on changes: its
+// characters, font size, wrap or rectangle. A colour changes the drawn quads only.
+TEST_F(DrawList, ATextLaysOutAgainWhenItsTextSizeOrRectangleChange) {
+    RectTransform& box = makeRect(canvas, "Label", {0, 0}, {400, 100});
+    Text& text = add<Text>(box);
+    text.setText("AB CD");
+    drawnFrames(1);
+    ASSERT_EQ(text.layout().glyphs.size(), 4u);
+    EXPECT_EQ(ui.drawList().vertices.size(), 16u);
+
+    text.setText("AB CDE");
+    drawnFrames(1);
+    EXPECT_EQ(text.layout().glyphs.size(), 5u);
+    EXPECT_EQ(ui.drawList().vertices.size(), 20u);
+
+    const float width = text.layout().glyphs[0].quad.size.x;
+    text.setFontSize(text.fontSize() * 2);
+    drawnFrames(1);
+    EXPECT_NEAR(text.layout().glyphs[0].quad.size.x, 2 * width, 1e-3f);
+
+    EXPECT_EQ(text.layout().lineCount, 1);
+    box.setSizeDelta({120, 100});  // too narrow for both words at this size
+    drawnFrames(1);
+    EXPECT_EQ(text.layout().lineCount, 2);
+    text.setWrap(false);
+    drawnFrames(1);
+    EXPECT_EQ(text.layout().lineCount, 1);
+
+    const Vec2 corner = ui.drawList().vertices.front().position;
+    text.setColor({1, 0, 0, 1});
+    drawnFrames(1);
+    EXPECT_EQ(ui.drawList().vertices.front().color, (Color{1, 0, 0, 1}));
+    expectVec(ui.drawList().vertices.front().position, corner);
 }
 
 // A textured material draws its own batch, its texture placed by the material's offset and scale;
