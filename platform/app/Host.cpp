@@ -59,14 +59,22 @@ double wallClock() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The interface laid out for what changed since the frame (a script's commands run between
+// frames), or null.
+ui::UiSystem* laidOutInterface(GameObject& o) {
+    auto* ui = ui::UiSystem::current();
+    if (ui) ui->updateLayout(o.world());
+    return ui;
+}
+
 // Where a tap on an object lands: its interface rectangle, else its place through the main camera.
 std::optional<Vec4> screenRectOf(GameObject& o) {
-    auto* ui = ui::UiSystem::current();
+    auto* ui = laidOutInterface(o);
     return ui ? ui->screenRectOf(o) : std::nullopt;
 }
 
 std::optional<Vec2> screenPointOf(GameObject& o) {
-    if (auto* ui = ui::UiSystem::current())
+    if (auto* ui = laidOutInterface(o))
         if (auto p = ui->screenPointOf(o)) return p;
     if (auto* cam = render::Camera::main()) {
         const Vec3 s = cam->worldToScreenPoint(o.transform().position());

@@ -58,13 +58,28 @@ void DevPanel::render(World& world) {
         io.MousePos = ImVec2(input->pointerPosition().x, input->pointerPosition().y);
         io.MouseDown[0] = input->pointerHeld();
     }
-    ImGui::NewFrame();
-    if (visible_) drawPanel(world);
+    // The interface's frame starts with the panel or with the first button asked for: most
+    // frames, closed and with no button shown, need none.
+    framed_ = false;
+    if (visible_) {
+        startFrame();
+        drawPanel(world);
+    }
     drawing_ = true;
     onDraw.invoke();
     drawing_ = false;
-    ImGui::Render();
-    convertDrawData();
+    if (framed_) {
+        ImGui::Render();
+        convertDrawData();
+    } else {
+        list_.clear();
+    }
+}
+
+void DevPanel::startFrame() {
+    if (framed_) return;
+    ImGui::NewFrame();
+    framed_ = true;
 }
 
 void DevPanel::drawPanel(World& world) {
@@ -94,6 +109,7 @@ bool DevPanel::button(UiRect rect, std::string_view label) {
         logf("DevPanel::button \"{}\" outside the debug interface's drawing", label);
         return false;
     }
+    startFrame();
     const std::string text(label);
     ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y));
     ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height));

@@ -41,12 +41,14 @@ class DevPanel final : public Subsystem {
 
   private:
     struct Impl;
+    void startFrame();
     void drawPanel(World& world);
     void convertDrawData();
     std::unique_ptr<Impl> impl_;
     UiDrawList list_;
     bool visible_ = false;
     bool drawing_ = false;
+    bool framed_ = false;  // the interface's frame of this render has started
 };
 
 }  // namespace platform::render

@@ -278,7 +278,6 @@ void UiSystem::Impl::appendMesh(const DrawItem& item) {
 }
 
 void UiSystem::Impl::buildDrawList() {
-    if (!collected) return;  // no layout yet: nothing to draw
     const uint64_t sig = signature();
     if (sig == lastSignature) return;
     lastSignature = sig;
@@ -333,12 +332,11 @@ void UiSystem::beginFrame(World& world) {
         });
 }
 
-void UiSystem::render(World& world) {
-    updateLayout(world);
-}
-
 const render::UiDrawList& UiSystem::drawList() {
-    impl_->buildDrawList();
+    if (impl_->collected) {
+        updateLayout(*impl_->collected);
+        impl_->buildDrawList();
+    }
     return impl_->drawList;
 }
 

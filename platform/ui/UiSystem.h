@@ -39,12 +39,14 @@ class UiSystem final : public Subsystem {
     void setWorldCamera(const Mat4& viewProjection);
     void setDragThreshold(float pixels);
 
+    // The layout is brought up to date here, before the pointer's events, and again when the
+    // draw list or a screen rectangle is asked for between frames; a headless frame, which
+    // draws nothing, lays out once.
     void beginFrame(World& world) override;
-    void render(World& world) override;
 
     // Runs the layout pass if anything changed since the last one.
     void updateLayout(World& world);
-    // Built when asked for (by a renderer that draws, after render()), and again only when
+    // Laid out and built when asked for (by a renderer that draws), and rebuilt only when
     // something visible changed: a headless run never builds it.
     const render::UiDrawList& drawList();
 
