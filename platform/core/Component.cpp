@@ -12,8 +12,12 @@ const TypeInfo& Component::type() {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
 std::string Component::displayName() const {
     return gameObject_ ? gameObject_->name() + " (" + typeInfo().name() + ")" : typeInfo().name();
 }
@@ -22,22 +26,31 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyPending_;
 }
 
-bool Component::compareTag(std::string_view tag) const { return gameObject_->compareTag(tag); }
+bool Component::compareTag(std::string_view tag) const {
+    return gameObject_->compareTag(tag);
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!gameObject_ || gameObject_->isTemplate() || gameObject_->constructing_) return;
     if (!gameObject_->activeInHierarchy()) return;
-    if (enabled) world().activateComponent(*this);
-    else world().deactivateComponent(*this);
+    if (enabled)
+        world().activateComponent(*this);
+    else
+        world().deactivateComponent(*this);
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
+    startedRoutines_ = true;
     return world().routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineHandle handle) { world().routines().stop(handle); }
-void Component::stopAllRoutines() { world().routines().stopAllOf(id()); }
+void Component::stopRoutine(RoutineHandle handle) {
+    world().routines().stop(handle);
+}
+void Component::stopAllRoutines() {
+    world().routines().stopAllOf(id());
+}
 
 }  // namespace platform

@@ -96,6 +96,9 @@ class Component : public Object {
     uint8_t lacking_ = 0;  // bit per ComponentCallback
     // Place in the world's list for each update pass (fixed, frame, late).
     std::array<size_t, 3> passIndex_{SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    size_t typeIndex_ = SIZE_MAX;  // place in the world's list of live components of its type
+    bool startedRoutines_ =
+        false;  // so leaving the world looks for its routines only if it has any
 };
 
 }  // namespace platform

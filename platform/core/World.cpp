@@ -123,7 +123,14 @@ void World::registerComponent(Component& c) {
         c.passIndex_[p] = passes_[p].size();
         passes_[p].push_back(&c);
     }
-    byType_[&c.typeInfo()].push_back(&c);
+    auto& ofType = byType_[&c.typeInfo()];
+    c.typeIndex_ = ofType.size();
+    ofType.push_back(&c);
+}
+
+// Every routine the component started; most never start one, and the search walks them all.
+void World::stopRoutinesOf(Component& c) {
+    if (c.startedRoutines_) routines_->stopAllOf(c.id());
 }
 
 void World::unlist(Component& c) {
@@ -134,7 +141,16 @@ void World::unlist(Component& c) {
             liveHasGaps_ = true;
         }
     }
-    if (auto it = byType_.find(&c.typeInfo()); it != byType_.end()) std::erase(it->second, &c);
+    // Swapped out rather than erased (a shot's destruction would walk every live shot): lookups
+    // by type sort what they find into walk order anyway.
+    auto it = byType_.find(&c.typeInfo());
+    if (it == byType_.end()) return;
+    auto& ofType = it->second;
+    if (c.typeIndex_ >= ofType.size() || ofType[c.typeIndex_] != &c) return;
+    ofType[c.typeIndex_] = ofType.back();
+    ofType[c.typeIndex_]->typeIndex_ = c.typeIndex_;
+    ofType.pop_back();
+    c.typeIndex_ = SIZE_MAX;
 }
 
 // Awake (once), then onEnable and a place in the start queue when the component is enabled.
@@ -173,7 +189,7 @@ void World::setActiveInTree(GameObject& o, bool parentActive) {
                 activateComponent(*c);
             } else {
                 deactivateComponent(*c);
-                routines_->stopAllOf(c->id());
+                stopRoutinesOf(*c);
             }
             if (o.activeInHierarchy_ != now) return;  // a callback switched it back
         }
@@ -418,7 +434,7 @@ void World::destroyComponentNow(Component& c) {
     if (!o.isTemplate()) {
         deactivateComponent(c);
         if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
-        routines_->stopAllOf(c.id());
+        stopRoutinesOf(c);
         unlist(c);
         std::erase(pendingStart_, &c);
     }
@@ -446,7 +462,7 @@ void World::destroyNow(GameObject& o) {
         if (g->isTemplate()) continue;
         for (auto& c : g->components_) {
             if (c->awoken_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
-            routines_->stopAllOf(c->id());
+            stopRoutinesOf(*c);
             unlist(*c);
         }
     }

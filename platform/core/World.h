@@ -177,6 +177,7 @@ class World {
 
     void registerComponent(Component& c);
     void unlist(Component& c);
+    void stopRoutinesOf(Component& c);
     void appendWalkOrder(const Component& c, std::vector<size_t>& key) const;
     void sortInWalkOrder(std::vector<Component*>& list) const;
     void componentAttached(Component& c);

@@ -300,6 +300,11 @@ TEST_F(WorldTest, FindComponentsInWalkOrderWhateverTheOrderOfMaking) {
     EXPECT_EQ(labels(false), (std::vector<std::string>{"second", "first.a", "first.b", "deep"}));
     EXPECT_EQ(labels(true),
               (std::vector<std::string>{"second", "hidden", "first.a", "first.b", "deep"}));
+    // The first made leaves from the front of the lists; the rest keep the walk's order.
+    world.destroyImmediate(deep);
+    label(world.createObject("Last"), "last");
+    EXPECT_EQ(labels(true),
+              (std::vector<std::string>{"second", "hidden", "first.a", "first.b", "last"}));
 }
 
 // A component without a callback of its own leaves that pass after its first call; the others
