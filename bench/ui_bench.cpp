@@ -65,9 +65,11 @@ struct Screen500 {
         input.queuePointer({540, 900}, false);
         world.step(2);
     }
+    // A windowed frame's interface work: the layout and pointer first, then the draw list the
+    // renderer asks for.
     void frame() {
         ui.beginFrame(world);
-        ui.render(world);
+        ui.drawList();
     }
 };
 
