@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -131,9 +132,14 @@ void ScrollView::onDrag(const PointerEvent& e) {
     // Smoothed over the last few frames' moves, so a release after a pause does not fling.
     const float dt = std::max(world().time().unscaledDeltaTime, 1e-3f);
     velocity_ = glm::mix(velocity_, delta / dt, 0.6f);
+    movedThisFrame_ = true;
 }
 
 void ScrollView::lateUpdate() {
+    // A frame with the finger held still counts as a move of nothing, so a pause before the lift
+    // stops the content where it is.
+    if (dragging_ && !std::exchange(movedThisFrame_, false))
+        velocity_ = glm::mix(velocity_, Vec2(0, 0), 0.6f);
     if (dragging_ || !inertia_ || glm::length(velocity_) < kStopSpeed) {
         if (!dragging_) velocity_ = {0, 0};
         return;

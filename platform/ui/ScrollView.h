@@ -61,6 +61,7 @@ class ScrollView final : public Component,
     bool horizontal_ = true, vertical_ = true, inertia_ = true;
     float decelerationRate_ = 0.135f;
     bool dragging_ = false;
+    bool movedThisFrame_ = false;  // a drag move arrived since the last late update
     Vec2 lastPointer_{0, 0};
     Vec2 velocity_{0, 0};
 };

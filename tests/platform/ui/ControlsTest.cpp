@@ -68,6 +68,20 @@ TEST_F(Scrolling, DraggingMovesTheContentAndInertiaCoastsToAStop) {
     EXPECT_EQ(scroll.velocity(), Vec2(0, 0));
 }
 
+// Dragged, then held still before the lift: the content stays where the finger left it, as the
+// bar a person scrolls to a button and then lets go of.
+TEST_F(Scrolling, AFingerHeldStillBeforeTheLiftLeavesTheContentThere) {
+    scroll.setAxes(true, false);
+    pointer(screenAt({0, 0}), true);
+    pointer(screenAt({-60, 0}), true);
+    pointer(screenAt({-120, 0}), true);
+    pointer(screenAt({-120, 0}), true, 10);
+    const float heldAt = contentMin().x;
+    pointer(screenAt({-120, 0}), false);
+    world.step(60);
+    EXPECT_NEAR(contentMin().x, heldAt, 1.0f) << "a pause before the lift does not fling";
+}
+
 TEST_F(Scrolling, ATapStopsCoasting) {
     scroll.setAxes(true, false);
     pointer(screenAt({0, 0}), true);
