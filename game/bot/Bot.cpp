@@ -48,8 +48,13 @@ constexpr int kDetourFrames = 30;
 constexpr int kSettleFrames = 20;  // after a tap or a drag, for tweens and fades
 constexpr int kDragFrames = 20;
 constexpr int kBarLookFrames = 20;  // between looks at the weapon bar
+constexpr int kFocusFrames = 30;    // an equip scrolls the bar to its button for half a second
+constexpr int kBarDragFrames = 10;
+constexpr int kBarHoldFrames = 8;   // held still before the lift, so the bar stops where it is
+constexpr float kBarMargin = 20;    // pixels kept off the bar's ends by a drag
 constexpr float kHealBelow = 0.5f;  // share of the maximum health
 constexpr float kBetterWeapon = 1.1f;
+constexpr int kHealthPacksKept = 6;  // more would only lengthen the bar and fill the backpack
 // Crates.
 constexpr float kCrateDetour = 12.0f;  // while enemies live, only crates this near by path
 constexpr float kOnCrate = 0.5f;
@@ -113,6 +118,40 @@ std::optional<platform::IVec2> freeRoom(InventorySystem& backpack, const PlacedO
     return std::nullopt;
 }
 
+// A cell of a backpack weapon of the same name on which `item`, dropped by its origin, lands
+// without being pushed aside: the drop merges its ammunition into that weapon.
+std::optional<platform::IVec2> sameWeapon(InventorySystem& backpack, const PlacedObject& item) {
+    const PlacedObjectTypeSO* shape = item.GetPlacedObjectTypeSO();
+    const GameManager* gm = GameManager::Instance.get();
+    if (!shape || !gm || !gm->canWeaponBulletsMerge) return std::nullopt;
+    const bool sideways =
+        item.GetDir() == PlacedObject::Dir::Left || item.GetDir() == PlacedObject::Dir::Right;
+    const platform::IVec2 size = sideways ? platform::IVec2(shape->height, shape->width)
+                                          : platform::IVec2(shape->width, shape->height);
+    const auto& grid = backpack.GetGrid();
+    for (const auto& [id, ref] : backpack.placedObjectsAndIds) {
+        const PlacedObject* other = ref.get();
+        if (!other || other->nameString != item.nameString) continue;
+        for (const platform::IVec2 cell : other->GetGridPositionList())
+            if (cell.x + size.x <= grid.GetWidth() && cell.y + size.y <= grid.GetHeight())
+                return cell;
+    }
+    return std::nullopt;
+}
+
+int countWhere(const InventorySystem& inventory,
+               const std::function<bool(const PlacedObject&)>& is) {
+    int n = 0;
+    for (const auto& [id, ref] : inventory.placedObjectsAndIds)
+        if (ref && is(*ref)) ++n;
+    return n;
+}
+
+// How far a button lies outside the bar's view, in pixels; 0 when it is wholly in view.
+float offView(platform::Vec4 view, platform::Vec4 rect) {
+    return std::max({0.0f, view.x - rect.x, rect.x + rect.z - (view.x + view.z)});
+}
+
 }  // namespace
 
 platform::Json BotResult::toJson() const {
@@ -143,10 +182,13 @@ void Bot::beginFrame(platform::World& world) {
     if (world.time().frameCount - _firstFrame >= _frameLimit) return finish(world, *gm, false);
     const bool playing = gm->levelStarted() && !player->gameEnded;  // not while walked out
     if (!playing) return steer(world, std::nullopt);
+    // The thumb on the joystick keeps steering while the other works the weapon bar; only the
+    // backpack, open or being opened, stands the hero still.
     if (!_hands.busy()) {
         noteLooted(InventoryHandler::Instance.get());
-        steer(world, useInterface(world, *player) ? std::nullopt : decide(world, *player, *level));
+        _atBackpack = useInterface(world, *player);
     }
+    steer(world, _atBackpack ? std::nullopt : decide(world, *player, *level));
     if (auto* input = world.service<platform::Input>()) _hands.play(*input);
 }
 
@@ -184,18 +226,39 @@ void Bot::lootChest(InventoryHandler& handler) {
     _hands.wait(kSettleFrames);
 }
 
-// Grips the item by one of its cells and lets go over the same cell of its free room.
+// What a player who keeps the backpack for the levels ahead takes: a weapon the bot fights with
+// (not the flamethrower, which scores nothing) and health packs up to a stock, so that the
+// backpack keeps room for the guns that come later.
+bool Bot::worthTaking(InventoryHandler& handler, const InventorySystem& backpack,
+                      const PlacedObject& item) const {
+    const Weapon* weapon = handler.GetWeaponSoFromName(item.nameString);
+    if (!weapon) return false;
+    if (!weapon->isHealth) return firePower(weapon) > 0;
+    return countWhere(backpack, [&](const PlacedObject& o) {
+               const Weapon* w = handler.GetWeaponSoFromName(o.nameString);
+               return w && w->isHealth;
+           }) < kHealthPacksKept;
+}
+
+// Grips the item by one of its cells and lets go over the same cell of where it goes: onto the
+// same weapon in the backpack, which takes its ammunition, or else free room.
 bool Bot::dragOneItem(InventoryHandler& handler) {
     InventorySystem* chest = handler.chestInventory.get();
     InventorySystem* backpack = handler.playerInventory.get();
     if (!chest || !backpack) return false;
     for (const auto& [id, ref] : chest->placedObjectsAndIds) {
         const PlacedObject* item = ref.get();
-        if (!item || !_triedItems.insert(id).second) continue;
-        const auto room = freeRoom(*backpack, *item);
+        if (!item || !_triedItems.insert(id).second || !worthTaking(handler, *backpack, *item))
+            continue;
+        const auto merge = sameWeapon(*backpack, *item);
+        const auto room = merge ? merge : freeRoom(*backpack, *item);
         const auto cells = item->GetGridPositionList();
         if (!room || cells.empty()) continue;
-        const platform::IVec2 grip = cells.front();
+        // Gripped by its origin when that is one of its cells, so a merge lands on the weapon.
+        const platform::IVec2 grip =
+            std::find(cells.begin(), cells.end(), item->GetGridPosition()) != cells.end()
+                ? item->GetGridPosition()
+                : cells.front();
         const auto from = BotHands::cellOnScreen(*chest, grip);
         const auto to = BotHands::cellOnScreen(*backpack, *room + grip - item->GetGridPosition());
         if (!from || !to) continue;
@@ -207,77 +270,114 @@ bool Bot::dragOneItem(InventoryHandler& handler) {
     return false;
 }
 
-// A dragged item counts once it lies in the backpack (its id goes with it).
+// A dragged item counts once it left the chest: placed in the backpack (its id goes with it) or
+// merged into a weapon there.
 void Bot::noteLooted(const InventoryHandler* handler) {
     if (!_draggedId) return;
-    const InventorySystem* backpack = handler ? handler->playerInventory.get() : nullptr;
-    if (backpack) {
-        const auto it = backpack->placedObjectsAndIds.find(*_draggedId);
-        if (it != backpack->placedObjectsAndIds.end() && it->second) ++_result.itemsLooted;
+    const InventorySystem* chest = handler ? handler->chestInventory.get() : nullptr;
+    if (chest) {
+        const auto it = chest->placedObjectsAndIds.find(*_draggedId);
+        if (it == chest->placedObjectsAndIds.end() || !it->second) ++_result.itemsLooted;
     }
     _draggedId.reset();
 }
 
-// Hurt: a health pack. Otherwise the strongest weapon with bullets that is not reloading; with
-// no weapon left, the backpack opened and closed brings the default items.
+// Hurt: a health pack. Otherwise the strongest weapon with bullets that is not reloading, of
+// equals the one nearest the bar's view; with no weapon left, the backpack opened and closed
+// brings the default items.
 void Bot::useWeaponBar(platform::World& world, InventoryHandler& handler,
                        const PlayerController& player) {
-    if (world.time().frameCount < _nextBarLook) return;
-    _nextBarLook = world.time().frameCount + kBarLookFrames;
+    const int64_t now = world.time().frameCount;
+    if (now < _nextBarLook) return;
+    _nextBarLook = now + kBarLookFrames;
     const GunSelector* bar = handler.gunSelector.get();
     const PlayerShooting* shooting = player.playerShooting.get();
     const PlayerHealth* health = player.playerHealth.get();
     if (!bar || !shooting || !health) return;
     const auto buttons = bar->weaponButtons.inOrder();
     if (std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return b->IsHealing; })) return;
-    if (float(health->currentHealth()) < kHealBelow * float(health->maxHealth()))
-        for (WeaponButton* b : buttons)
-            if (b->weaponData.isHealth && tapOnBar(handler, b->gameObject())) return;
     const WeaponButton* current = shooting->currentWeaponButton.get();
     if (current && !current->isUsed) current = nullptr;
-    WeaponButton* best = nullptr;
-    float bestPower = -1;
-    bool anyWeapon = false;
-    for (WeaponButton* b : buttons) {
-        if (b->weaponData.isHealth) continue;
-        anyWeapon = true;
-        const float power = firePower(handler.GetWeaponSoFromName(b->weaponData.nameString));
-        if (!b->IsReloading && b->remainingBullets() > 0 && power > bestPower) {
-            best = b;
-            bestPower = power;
-        }
+    // A drag while the bar scrolls to a newly equipped button would be undone.
+    const int equipped = current ? current->uniqueId : -1;
+    if (equipped != _equippedSeen) {
+        _equippedSeen = equipped;
+        _nextBarLook = now + kFocusFrames;
+        return;
     }
+    if (float(health->currentHealth()) < kHealBelow * float(health->maxHealth()))
+        if (WeaponButton* pack = nearestOnBar(
+                handler, buttons, [](const WeaponButton& b) { return b.weaponData.isHealth; })) {
+            tapOnBar(handler, pack->gameObject());
+            return;
+        }
+    const bool anyWeapon = std::any_of(buttons.begin(), buttons.end(),
+                                       [](auto* b) { return !b->weaponData.isHealth; });
     if (!anyWeapon) {
         if (platform::ui::Button* open = handler.openInventoryButton())
             if (const auto at = BotHands::centreOf(open->gameObject())) _hands.tap(*at);
         return;
     }
+    auto powerOf = [&](const WeaponButton& b) {
+        return firePower(handler.GetWeaponSoFromName(b.weaponData.nameString));
+    };
+    float bestPower = 0;
+    for (const WeaponButton* b : buttons)
+        if (!b->weaponData.isHealth && !b->IsReloading && b->remainingBullets() > 0)
+            bestPower = std::max(bestPower, powerOf(*b));
+    WeaponButton* best = nearestOnBar(handler, buttons, [&](const WeaponButton& b) {
+        return !b.weaponData.isHealth && !b.IsReloading && b.remainingBullets() > 0 &&
+               powerOf(b) >= bestPower;
+    });
     if (!best || best == current) return;
-    const float currentPower =
-        current ? firePower(handler.GetWeaponSoFromName(current->weaponData.nameString)) : 0;
-    if (!current || bestPower > currentPower * kBetterWeapon) tapOnBar(handler, best->gameObject());
+    if (!current || bestPower > powerOf(*current) * kBetterWeapon)
+        tapOnBar(handler, best->gameObject());
 }
 
-// A tap on a button in view; one beyond the bar's edge is brought in by dragging the bar.
-bool Bot::tapOnBar(InventoryHandler& handler, platform::GameObject& button) {
+WeaponButton* Bot::nearestOnBar(InventoryHandler& handler,
+                                const std::vector<WeaponButton*>& buttons,
+                                const std::function<bool(const WeaponButton&)>& wanted) const {
+    const auto view = barView(handler);
+    WeaponButton* nearest = nullptr;
+    float nearestOff = std::numeric_limits<float>::infinity();
+    for (WeaponButton* b : buttons) {
+        if (!wanted(*b)) continue;
+        const auto rect = BotHands::rectOf(b->gameObject());
+        const float off = view && rect ? offView(*view, *rect) : 0;
+        if (off < nearestOff) {
+            nearest = b;
+            nearestOff = off;
+        }
+    }
+    return nearest;
+}
+
+std::optional<platform::Vec4> Bot::barView(InventoryHandler& handler) const {
     const GunSelector* bar = handler.gunSelector.get();
     const platform::ui::ScrollView* scroll = bar ? bar->scrollRect.get() : nullptr;
     platform::ui::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
-    const auto view = viewport ? BotHands::rectOf(viewport->gameObject()) : std::nullopt;
+    return viewport ? BotHands::rectOf(viewport->gameObject()) : std::nullopt;
+}
+
+// A tap on a button in view; one beyond the bar's edge is brought in by dragging the bar, as far
+// as a finger reaches across it, and held still before the lift so the bar does not fly on.
+void Bot::tapOnBar(InventoryHandler& handler, platform::GameObject& button) {
+    const auto view = barView(handler);
     const auto rect = BotHands::rectOf(button);
-    if (!view || !rect) return false;
+    if (!view || !rect) return;
     const float centre = rect->x + rect->z / 2, viewCentre = view->x + view->z / 2;
     const Vec2 at(centre, rect->y + rect->w / 2);
-    if (rect->x >= view->x - 1 && rect->x + rect->z <= view->x + view->z + 1) {
+    if (offView(*view, *rect) <= 1) {
         _hands.tap(at);
         _hands.wait(4);
-        return true;
+        return;
     }
-    const float shift = std::clamp(viewCentre - centre, -view->z / 2, view->z / 2);
+    const float reach = view->z - 2 * kBarMargin;
+    const float shift = std::clamp(viewCentre - centre, -reach, reach);
     const Vec2 from(viewCentre - shift / 2, at.y);
-    _hands.drag(from, from + Vec2(shift, 0), kDragFrames);
-    _hands.wait(kSettleFrames);
-    return true;
+    _hands.drag(from, from + Vec2(shift, 0), kBarDragFrames, kBarHoldFrames);
+    // The next look follows the drag at once.
+    _nextBarLook = 0;
 }
 
 std::optional<Vec2> Bot::decide(platform::World& world, const PlayerController& player,

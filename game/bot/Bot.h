@@ -4,9 +4,10 @@
 // queue like SDL events and scripts. It never calls game methods or sets fields, so what it
 // does, a person can do. It walks to the target the hero holds (or the nearest enemy by path)
 // until it sees it in range, then steps from side to side to spoil the enemies' aim. Out of a
-// fight it walks onto loot crates, taps the loot button and drags the chest's items into free
-// room of the backpack; on the weapon bar it taps a health pack when hurt and the strongest
-// loaded weapon. With every enemy dead and the crates emptied it walks out of the open exit.
+// fight it walks onto loot crates, taps the loot button and drags the chest's items it wants onto
+// the same weapon in the backpack or into free room; on the weapon bar it taps a health pack when
+// hurt and the strongest loaded weapon, dragging the bar to reach one out of view while it keeps
+// steering. With every enemy dead and the crates emptied it walks out of the open exit.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Subsystem.h"
 
+class PlacedObject;
+
 namespace platform {
 class Input;
 }
@@ -32,6 +35,8 @@ class EnemyController;
 class InventoryHandler;
 class LevelManager;
 class LootDrop;
+class InventorySystem;
+class WeaponButton;
 
 struct BotResult {
     int level = 0;
@@ -61,9 +66,17 @@ class Bot final : public platform::Subsystem {
     bool useInterface(platform::World& world, const PlayerController& player);
     void lootChest(InventoryHandler& handler);
     bool dragOneItem(InventoryHandler& handler);
+    // A weapon it fights with, or a health pack while it holds fewer than a stock.
+    bool worthTaking(InventoryHandler& handler, const InventorySystem& backpack,
+                     const PlacedObject& item) const;
     void useWeaponBar(platform::World& world, InventoryHandler& handler,
                       const PlayerController& player);
-    bool tapOnBar(InventoryHandler& handler, platform::GameObject& button);
+    // Of the buttons `wanted` takes, the one nearest the bar's view.
+    WeaponButton* nearestOnBar(InventoryHandler& handler, const std::vector<WeaponButton*>& buttons,
+                               const std::function<bool(const WeaponButton&)>& wanted) const;
+    // The bar's view on screen (x, y, width, height); none while hidden.
+    std::optional<platform::Vec4> barView(InventoryHandler& handler) const;
+    void tapOnBar(InventoryHandler& handler, platform::GameObject& button);
     void noteLooted(const InventoryHandler* handler);
     LootDrop* pickCrate(platform::World& world, const PlayerController& player,
                         const LevelManager& level);
@@ -99,6 +112,8 @@ class Bot final : public platform::Subsystem {
     int _detourFrames = 0;
     // The interface: the gesture under way, the chest item it drags, the items tried already.
     BotHands _hands;
+    bool _atBackpack = false;  // the hands are busy with the backpack, so the hero stands
+    int _equippedSeen = -1;    // the equipped button's id at the last look at the bar
     std::optional<int> _draggedId;
     std::unordered_set<int> _triedItems;
     int64_t _nextBarLook = 0;

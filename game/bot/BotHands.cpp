@@ -28,10 +28,11 @@ void BotHands::tap(Vec2 at) {
     _steps.push_back(pointer(at, false));
 }
 
-void BotHands::drag(Vec2 from, Vec2 to, int frames) {
+void BotHands::drag(Vec2 from, Vec2 to, int frames, int holdFrames) {
     _steps.push_back(pointer(from, true));
     for (int i = 1; i <= frames; ++i)
         _steps.push_back(pointer(glm::mix(from, to, float(i) / float(frames)), true));
+    for (int i = 0; i < holdFrames; ++i) _steps.push_back(pointer(to, true));
     _steps.push_back(pointer(to, false));
 }
 

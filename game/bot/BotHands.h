@@ -23,8 +23,9 @@ class BotHands {
     void play(platform::Input& input);
 
     void tap(platform::Vec2 at);
-    // Pressed at `from`, moved to `to` over `frames` frames and lifted there.
-    void drag(platform::Vec2 from, platform::Vec2 to, int frames);
+    // Pressed at `from`, moved to `to` over `frames` frames, held there still for `holdFrames`
+    // and lifted.
+    void drag(platform::Vec2 from, platform::Vec2 to, int frames, int holdFrames = 0);
     // Lets the interface settle (tweens, fades) before the next look.
     void wait(int frames);
 

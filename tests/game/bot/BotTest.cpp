@@ -1,4 +1,5 @@
 // The built-in bot on small fixture levels, and replays of its runs: the real program, headless.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/core/Reflection.h"
 #include "platform/store/SettingsStore.h"
@@ -130,6 +132,54 @@ TEST_F(BotTest, OpensTheCrateAndCountsWhatItDragsIntoTheBackpack) {
     EXPECT_GT(presses, 0) << "the loot button and the items are touched, not called";
 }
 
+// What a player carrying the backpack on takes from the crate: a weapon already in the backpack
+// is dropped onto it and merges its ammunition, a flamethrower (the bot does not fight with it)
+// and a health pack beyond a stock of six stay in the chest.
+TEST_F(BotTest, TakesFromTheCrateWhatItFightsWithAndMergesTheSameWeapon) {
+    std::string sixPacks =
+        R"({"iventoryItemSOName":"Pistol","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":20})";
+    for (int x = 2; x < 8; ++x)
+        sixPacks += fmt::format(
+            R"(,{{"iventoryItemSOName":"SmallHealth","gridPosition":{{"x":{},"y":0}},"dir":0,"Ammo":1}})",
+            x);
+    struct Case {
+        int seed;
+        const char* crate;
+        std::string stored;  // the backpack at the start; empty: the default pistol
+        int looted;
+        std::multiset<std::string> backpack;  // item names saved at the end
+    };
+    const Case cases[] = {
+        {2, "a pistol and a flamethrower", "", 1, {"Pistol"}},
+        {4, "a flamethrower", "", 0, {"Pistol"}},
+        {3,
+         "a health pack",
+         sixPacks,
+         0,
+         {"Pistol", "SmallHealth", "SmallHealth", "SmallHealth", "SmallHealth", "SmallHealth",
+          "SmallHealth"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "crate" + std::to_string(c.seed);
+        std::filesystem::create_directories(dir / name);
+        if (!c.stored.empty())
+            platform::SettingsStore::openFile(dir / name / "settings.db")
+                ->setString("PlayerInventoryKey",
+                            R"({"addInventoryItemsList":[)" + c.stored + "]}");
+        const Json result =
+            run("--bot --level 3 --seed " + std::to_string(c.seed) + dataDir(name)).last();
+        ASSERT_EQ(result["won"], true) << c.crate << ": " << result.dump();
+        EXPECT_EQ(result["items_looted"], c.looted) << c.crate;
+        const Json saved = Json::parse(platform::SettingsStore::openFile(dir / name / "settings.db")
+                                           ->getString("PlayerInventoryKey", "{}"),
+                                       nullptr, false);
+        std::multiset<std::string> names;
+        for (const Json& item : saved.value("addInventoryItemsList", Json::array()))
+            names.insert(item.value("iventoryItemSOName", ""));
+        EXPECT_EQ(names, c.backpack) << "the crate held " << c.crate << ": " << saved.dump();
+    }
+}
+
 // Three brutes with a backpack of a pistol (first on the bar, so the one held at the start), a
 // rifle and two health packs: the bot taps the rifle, the stronger gun, and a health pack once
 // hurt. Health only grows by healing, so more left than the damage allows shows a pack was used.
@@ -153,6 +203,32 @@ TEST_F(BotTest, TapsTheStrongerWeaponAndAHealthPackWhenHurt) {
     EXPECT_GT(result["health_left"].get<int>() + result["damage_taken"].get<int>(), 100)
         << "a health pack healed the hero: " << result.dump();
     EXPECT_EQ(readJson(record)["outcome"]["settings"]["LastEquippedWeapon"], "Rifle");
+}
+
+// A bar of twelve buttons, about three in view: the pistol held at the start, ten health packs,
+// the rifle at the far end. The bot drags the bar across and taps the rifle within three seconds
+// of play; the equip is stored at once, so the store shows it when the run is cut there.
+TEST_F(BotTest, ReachesAStrongerWeaponAtTheFarEndOfALongBar) {
+    const auto data = dir / "long";
+    std::filesystem::create_directories(data);
+    std::string items =
+        R"({"iventoryItemSOName":"Pistol","gridPosition":{"x":0,"y":0},"dir":0,"Ammo":24})";
+    for (const auto& [x, y] :
+         {std::pair{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}})
+        items += fmt::format(
+            R"(,{{"iventoryItemSOName":"SmallHealth","gridPosition":{{"x":{},"y":{}}},"dir":0,"Ammo":1}})",
+            x, y);
+    items += R"(,{"iventoryItemSOName":"Rifle","gridPosition":{"x":0,"y":3},"dir":0,"Ammo":60})";
+    {
+        auto store = platform::SettingsStore::openFile(data / "settings.db");
+        store->setString("PlayerInventoryKey", R"({"addInventoryItemsList":[)" + items + "]}");
+        store->setString("LastEquippedWeapon", "Pistol");
+    }
+    run("--bot --seed 3 --level 1 --frames 180" + dataDir("long"));
+    EXPECT_EQ(platform::SettingsStore::openFile(data / "settings.db")
+                  ->getString("LastEquippedWeapon", ""),
+              "Rifle")
+        << "the rifle beyond the bar's edge is in hand after three seconds";
 }
 
 TEST_F(BotTest, ALevelNotWonInTimeIsALoss) {
