@@ -1,7 +1,8 @@
-// `balance-report RUNS.jsonl OUT_DIR`: turns the bot's result lines (one JSON object a run, as
-// `vantorel --bot` prints them) into OUT_DIR/report.md, a table a level, and
+// `balance-report RUNS.jsonl OUT_DIR [SERIES.jsonl]`: turns the bot's result lines (one JSON
+// object a run, as `vantorel --bot` prints them) into OUT_DIR/report.md, a table a level, and
 // OUT_DIR/difficulty.png, the curve of median clear time and damage taken over the levels with the
-// win rate under it.
+// win rate under it. SERIES holds the lines of played-on runs (`--bot-levels`, a line a level);
+// the report then shows how far each seed got carrying its backpack from level to level.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -54,8 +55,9 @@ struct Level {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-std::map<int, Level> readRuns(const std::filesystem::path& file, int& badLines) {
-    std::map<int, Level> levels;
+// Each result line of `file` with its level, in file order.
+std::vector<std::pair<int, Run>> readLines(const std::filesystem::path& file, int& badLines) {
+    std::vector<std::pair<int, Run>> runs;
     std::ifstream in(file);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -65,18 +67,26 @@ std::map<int, Level> readRuns(const std::filesystem::path& file, int& badLines) 
             ++badLines;
             continue;
         }
-        levels[j["level"].get<int>()].runs.push_back(
-            {j.value("seed", 0), j["won"].get<bool>(), j.value("frames", 0) * kFrameSeconds,
-             j.value("damage_taken", 0), j.value("shots", 0), j.value("kills", 0),
-             j.value("health_left", 0), j.value("items_looted", 0)});
+        runs.emplace_back(
+            j["level"].get<int>(),
+            Run{j.value("seed", 0), j["won"].get<bool>(), j.value("frames", 0) * kFrameSeconds,
+                j.value("damage_taken", 0), j.value("shots", 0), j.value("kills", 0),
+                j.value("health_left", 0), j.value("items_looted", 0)});
     }
+    return runs;
+}
+
+std::map<int, Level> readRuns(const std::filesystem::path& file, int& badLines) {
+    std::map<int, Level> levels;
+    for (const auto& [level, run] : readLines(file, badLines)) levels[level].runs.push_back(run);
     for (auto& [n, level] : levels)
         std::sort(level.runs.begin(), level.runs.end(),
                   [](const Run& a, const Run& b) { return a.seed < b.seed; });
     return levels;
 }
 
-std::string markdown(const std::map<int, Level>& levels) {
+// The summary table, then `playedOn` (the played-on section, or nothing), then a table a level.
+std::string markdown(const std::map<int, Level>& levels, const std::string& playedOn) {
     std::string md =
         "# Balance report\n\nThe built-in bot (`vantorel --headless --bot`) on every level and "
         "seed. "
@@ -90,6 +100,7 @@ std::string markdown(const std::map<int, Level>& levels) {
                           l.winRate() * 100, l.median([](const Run& r) { return r.seconds; }),
                           l.median([](const Run& r) { return double(r.damage); }),
                           l.median([](const Run& r) { return double(r.shots); }));
+    md += playedOn;
     for (const auto& [n, l] : levels) {
         md += fmt::format(
             "\n## Level {}\n\nwin rate {:.0f}%, median time to clear {:.1f} s, median damage taken "
@@ -104,6 +115,55 @@ std::string markdown(const std::map<int, Level>& levels) {
             md += fmt::format("| {} | {} | {:.1f} | {} | {} | {} | {} | {} |\n", r.seed,
                               r.won ? "yes" : "no", r.seconds, r.damage, r.shots, r.kills, r.health,
                               r.looted);
+    }
+    return md;
+}
+
+// A seed's played-on run: the levels it played, in order.
+using Series = std::map<int, std::vector<std::pair<int, Run>>>;
+
+Series readSeries(const std::filesystem::path& file, int& badLines) {
+    Series series;
+    for (const auto& [level, run] : readLines(file, badLines))
+        series[run.seed].emplace_back(level, run);
+    return series;
+}
+
+std::string seriesMarkdown(const Series& series, int levelCount) {
+    const auto allWon = [&](const auto& played) {
+        return int(played.size()) == levelCount &&
+               std::all_of(played.begin(), played.end(),
+                           [](const auto& p) { return p.second.won; });
+    };
+    const auto wonAll = std::count_if(series.begin(), series.end(),
+                                      [&](const auto& s) { return allWon(s.second); });
+    std::string md = fmt::format(
+        "\n## Played on\n\nLevels 1 to {} in one run a seed (`--bot --bot-levels {}`), as a person "
+        "plays on: CONTINUE after each win, the backpack carried from level to level, the run "
+        "ending at the first loss. {} of {} seeds won every level.\n\n"
+        "| seed | levels won | ended | time (s) | damage taken | items looted | damage by level |\n"
+        "|---:|---:|:---|---:|---:|---:|:---|\n",
+        levelCount, levelCount, wonAll, series.size());
+    for (const auto& [seed, played] : series) {
+        const auto won =
+            std::count_if(played.begin(), played.end(), [](const auto& p) { return p.second.won; });
+        double seconds = 0;
+        int damage = 0, looted = 0;
+        std::string perLevel;
+        for (const auto& [level, run] : played) {
+            seconds += run.seconds;
+            damage += run.damage;
+            looted += run.looted;
+            perLevel += fmt::format("{}{}: {}", perLevel.empty() ? "" : ", ", level,
+                                    run.won ? std::to_string(run.damage) : "lost");
+        }
+        const std::string ended =
+            allWon(played) ? "won every level"
+            : played.empty() || played.back().second.won
+                ? fmt::format("stopped after level {}", played.empty() ? 0 : played.back().first)
+                : fmt::format("lost level {}", played.back().first);
+        md += fmt::format("| {} | {} | {} | {:.1f} | {} | {} | {} |\n", seed, won, ended, seconds,
+                          damage, looted, perLevel);
     }
     return md;
 }
@@ -195,8 +255,8 @@ bool chart(const std::map<int, Level>& levels, const std::filesystem::path& file
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: balance-report RUNS.jsonl OUT_DIR\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: balance-report RUNS.jsonl OUT_DIR [SERIES.jsonl]\n";
         return 2;
     }
     int badLines = 0;
@@ -207,7 +267,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[2];
     std::filesystem::create_directories(out);
-    std::ofstream(out / "report.md") << markdown(levels);
+    const std::string playedOn =
+        argc == 4 ? seriesMarkdown(readSeries(argv[3], badLines), levels.rbegin()->first) : "";
+    std::ofstream(out / "report.md") << markdown(levels, playedOn);
     if (!chart(levels, out / "difficulty.png")) {
         std::cerr << "cannot write " << (out / "difficulty.png").string() << "\n";
         return 2;
