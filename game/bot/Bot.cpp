@@ -460,13 +460,23 @@ std::optional<Vec2> Bot::walkOnto(platform::World& world, Vec3 me, LootDrop& cra
         --_offCrateFrames;
         return unstick(me, unit(flat(me - at)));
     }
-    if (glm::distance(flat(me), flat(at)) > kOnCrate) return unstick(me, walkTo(world, me, at));
+    if (glm::distance(flat(me), flat(at)) > kOnCrate && !atFloorsEnd(world, me, at))
+        return unstick(me, walkTo(world, me, at));
     if (++_onCrateFrames < kOfferWaitFrames) return std::nullopt;
     _onCrateFrames = 0;
     _offCrateFrames = kStepOffFrames;
     const uint64_t key = crate.gameObject().id().packed();
     if (++_crateTries[key] >= kCrateTries) _cratesGivenUp.insert(key);
     return unit(flat(me - at));
+}
+
+// Standing where the navmesh path towards `goal` ends short of it: a crate that landed in a wall
+// is as near as it gets here.
+bool Bot::atFloorsEnd(platform::World& world, Vec3 me, Vec3 goal) const {
+    std::vector<Vec3> corners;
+    platform::NavSystem* nav = platform::NavSystem::of(world);
+    return nav && nav->mesh().findPath(me, goal, corners) && !corners.empty() &&
+           glm::distance(flat(corners.back()), flat(me)) < kOnCrate;
 }
 
 // The direction to the next corner of the navmesh path; straight at the goal without a mesh.

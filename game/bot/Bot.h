@@ -86,6 +86,7 @@ class Bot final : public platform::Subsystem {
                                 const LevelManager& level);
     std::optional<platform::Vec2> walkTo(platform::World& world, platform::Vec3 from,
                                          platform::Vec3 goal);
+    bool atFloorsEnd(platform::World& world, platform::Vec3 me, platform::Vec3 goal) const;
     std::optional<platform::Vec2> sidestep(platform::World& world, platform::Vec3 me,
                                            platform::Vec3 enemy, float tooClose);
     std::optional<platform::Vec2> unstick(platform::Vec3 me, std::optional<platform::Vec2> wanted);

@@ -81,6 +81,8 @@ TEST_F(BotTest, FindsItsWayOnSmallLevels) {
         {2, "backwards out of the pocket, away from the grunt ahead",
          [](platform::Vec2 d) { return d.y < -0.5f; }},
         {3, "at the weak scout first", [](platform::Vec2 d) { return d.x > 0 && d.y > 0; }},
+        {5, "to the crate in the wall, which it then gives up",
+         [](platform::Vec2 d) { return d.x < -0.5f; }},
     };
     for (const Case& c : cases) {
         const std::string name = "level" + std::to_string(c.level);
