@@ -63,5 +63,32 @@ TEST_F(DevPanelTest, ButtonOutsideTheDrawingIsLoggedAndFalse) {
     EXPECT_TRUE(log.contains("DevPanel::button \"Early\" outside the debug interface's drawing"));
 }
 
+// As the game's tools button does: a button shown only while the panel is open. Closed, nothing
+// is drawn; opened, its button takes presses from the first frames.
+TEST(DevPanelButtons, AButtonShownOnlyWithThePanelOpenDrawsNothingUntilThenAndPresses) {
+    World world;
+    Input& input = world.addSubsystem(std::make_unique<Input>());
+    DevPanel& panel = world.addSubsystem(std::make_unique<DevPanel>());
+    Renderer& renderer = world.addSubsystem(makeNullRenderer());
+    int presses = 0;
+    panel.onDraw.subscribe([&] {
+        if (panel.visible() && panel.button({400, 900, 100, 60}, "Gray")) ++presses;
+    });
+    world.step(3);
+    ASSERT_NE(renderer.lastFrame().overlay, nullptr);
+    EXPECT_TRUE(renderer.lastFrame().overlay->vertices.empty());
+
+    input.queueKey(Key::F1, true);
+    world.step(2);
+    input.queueKey(Key::F1, false);
+    ASSERT_TRUE(panel.visible());
+    EXPECT_FALSE(renderer.lastFrame().overlay->vertices.empty());
+    for (const bool held : {false, true, false}) {
+        input.queuePointer({450, 930}, held);
+        world.step(1);
+    }
+    EXPECT_EQ(presses, 1);
+}
+
 }  // namespace
 }  // namespace platform::render
