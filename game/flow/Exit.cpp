@@ -14,9 +14,10 @@ const platform::TypeInfo& Exit::type() {
     static const platform::TypeInfo info = platform::makeType<Exit, platform::Component>(
         "Exit",
         {field("_door", &Exit::_door), field("_doorUnlockParticle", &Exit::_doorUnlockParticle),
-         field("_exitPosition", &Exit::_exitPosition), field("_objectsToShow", &Exit::_objectsToShow),
-         field("canExit", &Exit::canExit)},
-        {platform::method("OpenDoor", &Exit::OpenDoor), platform::method("CloseDoor", &Exit::CloseDoor)});
+         field("_exitPosition", &Exit::_exitPosition),
+         field("_objectsToShow", &Exit::_objectsToShow), field("canExit", &Exit::canExit)},
+        {platform::method("OpenDoor", &Exit::OpenDoor),
+         platform::method("CloseDoor", &Exit::CloseDoor)});
     return info;
 }
 
@@ -44,11 +45,18 @@ std::vector<Vec3> Exit::ExitPath() const {
     return path;
 }
 
-// Only the player's physics body counts, and only once the door is open.
+// Only the player's physics body counts, and only once the door is open; the walk starts once.
 void Exit::onTriggerEnter(platform::Collider& other) {
-    if (!canExit || !other.compareTag("PlayerRb")) return;
+    if (!canExit || _walkStarted || !other.compareTag("PlayerRb")) return;
+    _walkStarted = true;
     turnDoor({0, 90, 0});
     if (GameManager* gm = GameManager::Instance.get()) gm->LevelCompleteRoutine(ExitPath());
+}
+
+// A player already standing against the closed door when it opens has entered before; staying
+// in the doorway counts as walking in.
+void Exit::onTriggerStay(platform::Collider& other) {
+    onTriggerEnter(other);
 }
 
 }  // namespace Vantorel

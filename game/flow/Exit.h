@@ -10,7 +10,7 @@
 namespace Vantorel {
 
 class Exit final : public platform::Component {
-public:
+  public:
     PLATFORM_TYPE()
 
     bool canExit = false;
@@ -18,17 +18,19 @@ public:
     void OpenDoor();
     void CloseDoor();
     void onTriggerEnter(platform::Collider& other) override;
+    void onTriggerStay(platform::Collider& other) override;
 
     // The world positions of the path points, in walking order.
     std::vector<platform::Vec3> ExitPath() const;
 
-private:
+  private:
     void turnDoor(platform::Vec3 euler);
 
     platform::Ref<platform::GameObject> _door;
     platform::Ref<platform::render::ParticleSystem> _doorUnlockParticle;
     std::vector<platform::Ref<platform::GameObject>> _exitPosition;
     std::vector<platform::Ref<platform::GameObject>> _objectsToShow;
+    bool _walkStarted = false;
 };
 
 }  // namespace Vantorel

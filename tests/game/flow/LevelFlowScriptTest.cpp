@@ -64,6 +64,32 @@ TEST_F(LevelFlowScript, KillsOpenTheExitWalkingOutCompletesAndContinuingMovesThe
     EXPECT_EQ(deaths, Json::parse(R"(["Grunt1 died","Grunt2 died","Scout3 died"])"));
 }
 
+// The closed door is solid: the hero pushing against it stays in the yard (he used to walk
+// through it and fall without end). Standing in the doorway when the door opens walks him out.
+TEST_F(LevelFlowScript, TheClosedDoorHoldsTheHeroAndOpeningItInFrontOfHimWalksHimOut) {
+    const auto r = runScript(
+        dir,
+        {
+            R"({"cmd":"step","frames":5})",
+            R"({"cmd":"set","path":"/PlayerBody","component":"Transform","field":"position","value":[0,0.05,20]})",
+            R"({"cmd":"set","path":"/Player","component":"Transform","field":"position","value":[0,0.05,20]})",
+            R"({"cmd":"joystick","x":0,"y":1})",
+            R"({"cmd":"step","frames":120})",
+            R"({"cmd":"get","path":"/Level1/Exit","component":"Exit","field":"canExit"})",
+            R"({"cmd":"object","path":"/Player"})",
+            R"({"cmd":"call","path":"/Level1/Grunt1","component":"EnemyController","method":"TakeDamage","args":[1000,"Normal"]})",
+            R"({"cmd":"call","path":"/Level1/Grunt2","component":"EnemyController","method":"TakeDamage","args":[1000,"Normal"]})",
+            R"({"cmd":"call","path":"/Level1/Scout3","component":"EnemyController","method":"TakeDamage","args":[1000,"Normal"]})",
+            R"({"cmd":"step","frames":150})",
+            R"({"cmd":"get","path":"/GameManager","component":"GameManager","field":"_levelEnded"})",
+        });
+    ASSERT_EQ(r.size(), 12u);
+    ASSERT_EQ(r[5]["value"], false) << "the door is still closed";
+    EXPECT_LT(r[6]["position"][2].get<float>(), 23.0f) << "held in front of the door";
+    EXPECT_GT(r[6]["position"][2].get<float>(), 21.5f) << "pushed up against it";
+    EXPECT_EQ(r[11]["value"], true) << "the door opened in front of him: he walked out";
+}
+
 TEST_F(LevelFlowScript, LevelOverrideAndAMovingPlayer) {
     const auto r = runScript(
         dir,
