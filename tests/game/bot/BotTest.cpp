@@ -295,19 +295,27 @@ TEST_F(BotTest, ARecordedRunReplaysToTheSameEnd) {
     EXPECT_EQ(differs.last()["outcome"]["ends"], Json::array());
 }
 
-// A person's run in the window (mouse drag and W key under Xvfb, recorded with --record) plays
-// back headless to the same win on the same frame with the same stored settings. It plays the
-// shipped level 1: a change of that level or of the rules needs a new recording (the README's
-// --record line).
-TEST_F(BotTest, AWindowRunReplaysHeadlessToTheSameEnd) {
-    const std::string file = VANTOREL_SOURCE_DIR "/tests/game/bot/recordings/WindowLevel1.json";
-    const Json recording = readJson(file);
-    ASSERT_TRUE(recording.is_object());
-    ASSERT_EQ(recording["outcome"]["ends"].size(), 1u);
-    EXPECT_EQ(recording["outcome"]["ends"][0]["won"], true);
-    const ProgramRun replayed = run("--replay " + file);
-    EXPECT_EQ(replayed.exitCode, 0);
-    EXPECT_EQ(replayed.last()["outcome"], recording["outcome"]);
+// A person's runs in the window (mouse drags and the W key under Xvfb, recorded with --record)
+// play back headless to the same ends on the same frames with the same stored settings: level 1
+// alone, and levels 1 and 2 with the CONTINUE tap between them. They play the shipped levels: a
+// change of those levels or of the rules needs new recordings (the README's --record line).
+TEST_F(BotTest, WindowRunsReplayHeadlessToTheSameEnds) {
+    const struct {
+        const char* file;
+        size_t ends;
+    } cases[] = {{"WindowLevel1.json", 1}, {"WindowLevels1And2.json", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file =
+            std::string(VANTOREL_SOURCE_DIR "/tests/game/bot/recordings/") + c.file;
+        const Json recording = readJson(file);
+        ASSERT_TRUE(recording.is_object());
+        ASSERT_EQ(recording["outcome"]["ends"].size(), c.ends);
+        for (const Json& end : recording["outcome"]["ends"]) EXPECT_EQ(end["won"], true);
+        const ProgramRun replayed = run("--replay " + file);
+        EXPECT_EQ(replayed.exitCode, 0);
+        EXPECT_EQ(replayed.last()["outcome"], recording["outcome"]);
+    }
 }
 
 TEST_F(BotTest, ABrokenRecordingIsRefusedByName) {
