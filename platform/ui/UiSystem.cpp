@@ -106,6 +106,14 @@ bool nearRect(const CanvasView& view, const RectTransform& rect, Vec2 p) {
     return p.x >= lo.x - 1e-3f && p.y >= lo.y - 1e-3f && p.x <= hi.x + 1e-3f && p.y <= hi.y + 1e-3f;
 }
 
+// Every colour the part's pixels take is multiplied by its vertices' alpha: with none above zero
+// it adds nothing to the screen (an invisible touch area, say), and a software renderer would still
+// blend each of its pixels.
+bool invisible(const MeshPart& part) {
+    return std::none_of(part.vertices.begin(), part.vertices.end(),
+                        [](const MeshVertex& v) { return v.color.a > 0; });
+}
+
 }  // namespace
 
 struct UiSystem::Impl {
@@ -251,7 +259,7 @@ void UiSystem::Impl::appendMesh(const DrawItem& item) {
     const CanvasView view = viewOf(*item.canvas);
     const Mat4& m = item.rect->transform().localToWorldMatrix();
     for (const MeshPart& part : item.graphic->mesh().parts()) {
-        if (part.indices.empty()) continue;
+        if (part.indices.empty() || invisible(part)) continue;
         const TextureId texture = part.texture ? part.texture->idFor(*host) : 0;
         const bool distanceField = part.texture && part.texture->distanceField();
         auto& batches = drawList.batches;

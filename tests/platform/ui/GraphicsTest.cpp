@@ -234,6 +234,21 @@ TEST_F(DrawList, GroupsFadeMasksClipAndTextUsesTheDistanceFieldAtlas) {
     EXPECT_EQ(ui.drawList().batches.size(), 1u);
 }
 
+// An invisible touch area costs a software renderer a blend per pixel: it is left out, while a
+// faint one still draws.
+TEST_F(DrawList, ImagesOfFullyTransparentColourAreLeftOut) {
+    Image& area = add<Image>(makeRect(canvas, "TouchArea", {0, 0}, {300, 300}));
+    area.setColor({1, 1, 1, 0});
+    add<Image>(makeRect(canvas, "Icon", {0, 0}, {10, 10}));
+    world.step(1);
+    ASSERT_EQ(ui.drawList().vertices.size(), 4u);
+    EXPECT_EQ(ui.drawList().vertices.front().color.a, 1);
+
+    area.setColor({1, 1, 1, 0.01f});
+    world.step(1);
+    EXPECT_EQ(ui.drawList().vertices.size(), 8u);
+}
+
 TEST_F(DrawList, BadSpriteIndicesAreLoggedOnceAndTheShapeIsDrawn) {
     SpriteSheet sheet;
     sheet.setResourcePath("UI/Empty");
