@@ -1,7 +1,9 @@
 // The OpenGL 3.3 core backend. Every camera draws into an off-screen image at the quality's
 // resolution scale (multisampled when asked); post effects copy that image through a material;
 // the result is scaled into the output image, the interface is drawn over it, and the output is
-// shown. Screenshots read the output image, so they work whatever the window shows.
+// shown. At full resolution without multisampling the cameras draw into the output image itself,
+// which saves two full-screen copies a frame. Screenshots read the output image, so they work
+// whatever the window shows.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -111,6 +113,8 @@ class GlRenderer final : public Renderer {
     void blitThrough(const Material& material);
     void drawUi(const UiDrawList& ui);
     void compose();
+    void drawImage(GLuint texture, IVec2 size);
+    void present();
     void bindMeshUniforms(const Frame& frame, const CameraPass& pass);
     void applyMaterial(const Material& material);
     void bindInstances(uint32_t first);
@@ -122,6 +126,7 @@ class GlRenderer final : public Renderer {
     Window& window_;
     gl::Program mesh_, shadow_, particle_, trail_, blit_, ui_;
     gl::Target scene_, copy_, output_;
+    gl::Target* image_ = &output_;  // what the cameras draw into: scene_, or output_ itself
     gl::ShadowMap shadowMap_;
     bool shadowsDrawn_ = false;
     int shadowRadius_ = -1;
@@ -211,9 +216,11 @@ bool GlRenderer::screenshot(const std::filesystem::path& file) {
 void GlRenderer::prepareTargets(const Frame& frame) {
     const int w = std::max(1, int(float(frame.width) * frame.resolutionScale));
     const int h = std::max(1, int(float(frame.height) * frame.resolutionScale));
-    scene_.ensure(w, h, frame.antiAliasing);
-    copy_.ensure(w, h, 0);
     output_.ensure(std::max(1, frame.width), std::max(1, frame.height), 0);
+    const bool direct = w == output_.width() && h == output_.height() && frame.antiAliasing == 0;
+    image_ = direct ? &output_ : &scene_;
+    if (!direct) scene_.ensure(w, h, frame.antiAliasing);
+    copy_.ensure(w, h, 0);
 }
 
 void GlRenderer::execute(const Frame& frame) {
@@ -221,7 +228,7 @@ void GlRenderer::execute(const Frame& frame) {
     prepareTargets(frame);
     instances_.upload(frame.instances.data(), frame.instances.size() * sizeof(Mat4));
     drawShadowMap(frame);
-    scene_.bind();
+    image_->bind();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Pass& pass : frame.passes) {
@@ -233,12 +240,7 @@ void GlRenderer::execute(const Frame& frame) {
     compose();
     for (const UiDrawList* list : {frame.ui, frame.overlay})
         if (list) drawUi(*list);
-    // Show the output image in the window.
-    const IVec2 size = outputSize();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, output_.width(), output_.height(), 0, 0, size.x, size.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    present();
 }
 
 void GlRenderer::drawShadowMap(const Frame& frame) {
@@ -267,7 +269,7 @@ void GlRenderer::drawShadowMap(const Frame& frame) {
 }
 
 void GlRenderer::drawCamera(const Frame& frame, const CameraPass& pass) {
-    scene_.bind();
+    image_->bind();
     if (pass.clear == ClearFlags::Color) {
         glClearColor(pass.background.r, pass.background.g, pass.background.b, 1);
         glDepthMask(GL_TRUE);
@@ -293,7 +295,9 @@ void GlRenderer::drawCamera(const Frame& frame, const CameraPass& pass) {
     drawEffects(frame, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    if (pass.depthTexture) {
+    // A single-sampled image keeps its depth in a texture already; multisampled depth is resolved
+    // into the copy.
+    if (pass.depthTexture && image_->multisampled()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
         glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(),
@@ -421,11 +425,11 @@ void GlRenderer::drawEffects(const Frame& frame, const CameraPass& pass) {
 
 // The image so far goes to the copy, then comes back through the material.
 void GlRenderer::blitThrough(const Material& material) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, image_->framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
-    glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(), copy_.height(),
+    glBlitFramebuffer(0, 0, image_->width(), image_->height(), 0, 0, copy_.width(), copy_.height(),
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    scene_.bind();
+    image_->bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -444,16 +448,43 @@ void GlRenderer::blitThrough(const Material& material) {
     glEnable(GL_DEPTH_TEST);
 }
 
-// The 3D image, resolved and scaled to the output size.
+// The 3D image, resolved when multisampled and scaled to the output size.
 void GlRenderer::compose() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
-    glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(), copy_.height(),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output_.framebuffer());
-    glBlitFramebuffer(0, 0, copy_.width(), copy_.height(), 0, 0, output_.width(), output_.height(),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (image_ == &output_) return;
+    const gl::Target* resolved = &scene_;
+    if (scene_.multisampled()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_.framebuffer());
+        glBlitFramebuffer(0, 0, scene_.width(), scene_.height(), 0, 0, copy_.width(),
+                          copy_.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        resolved = &copy_;
+    }
+    output_.bind();
+    drawImage(resolved->colorTexture(), {output_.width(), output_.height()});
+}
+
+// A texture drawn over the whole bound framebuffer, filtered. This is a draw with our own
+// program rather than a framebuffer blit: software GL builds a shader of its own for each kind
+// of blit the first time it is used, which costs a start tens of milliseconds.
+void GlRenderer::drawImage(GLuint texture, IVec2 size) {
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    blit_.use();
+    setUniform(blit_, "uImage", 0);
+    setUniform(blit_, "uMode", int(glsl::BlitMode::Copy));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// The output image, shown in the window.
+void GlRenderer::present() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawImage(output_.colorTexture(), outputSize());
 }
 
 void GlRenderer::drawUi(const UiDrawList& ui) {
@@ -494,7 +525,8 @@ void GlRenderer::drawUi(const UiDrawList& ui) {
             glDisable(GL_SCISSOR_TEST);
         }
         setUniform(ui_, "uDistanceField", b.distanceField ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, b.material ? materialTexture(*b.material) : uiTexture(b.texture));
+        glBindTexture(GL_TEXTURE_2D,
+                      b.material ? materialTexture(*b.material) : uiTexture(b.texture));
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(b.firstIndex) * 4));
     }

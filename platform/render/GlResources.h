@@ -43,6 +43,7 @@ class Target {
     GLuint depthTexture() const { return depth_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    bool multisampled() const { return renderbuffers_; }
 
   private:
     void release();
