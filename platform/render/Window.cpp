@@ -1,6 +1,8 @@
 #include "platform/render/Window.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <SDL.h>
@@ -17,7 +19,7 @@ struct Window::Impl {
     SDL_GLContext gl = nullptr;
     int swapInterval = -1;  // as last set
     bool screenSaverOff = false;
-    uint64_t nextFrame = 0;  // performance-counter tick the next frame may start at
+    std::chrono::steady_clock::time_point nextFrame{};  // when the next frame may start
 
     ~Impl() {
         if (gl) SDL_GL_DeleteContext(gl);
@@ -112,15 +114,15 @@ void Window::present(const Screen& screen) {
     }
     SDL_GL_SwapWindow(impl_->window);
     if (screen.targetFrameRate <= 0) return;
-    // Sleep for most of the wait, then spin the last millisecond for an even pace.
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t period = frequency / uint64_t(screen.targetFrameRate);
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (impl_->nextFrame == 0 || now > impl_->nextFrame + period) impl_->nextFrame = now;
-    while ((now = SDL_GetPerformanceCounter()) < impl_->nextFrame) {
-        const uint64_t left = impl_->nextFrame - now;
-        if (left * 1000 > frequency * 2) SDL_Delay(Uint32(left * 1000 / frequency - 1));
-    }
+    // A sleep to the due time wakes well within a millisecond on a desktop system; spinning for
+    // an even pace would cost a core's time at every frame.
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / screen.targetFrameRate));
+    const Clock::time_point now = Clock::now();
+    if (impl_->nextFrame == Clock::time_point{} || now > impl_->nextFrame + period)
+        impl_->nextFrame = now;
+    std::this_thread::sleep_until(impl_->nextFrame);
     impl_->nextFrame += period;
 }
 
