@@ -24,15 +24,15 @@ void Canvas::awake() {
     if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
 }
 void Canvas::onEnable() {
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 void Canvas::onDisable() {
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void Canvas::setRenderMode(RenderMode m) {
     renderMode_ = m;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void Canvas::setReferenceResolution(Vec2 r) {
@@ -42,17 +42,17 @@ void Canvas::setReferenceResolution(Vec2 r) {
         return;
     }
     referenceResolution_ = r;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void Canvas::setMatchWidthOrHeight(float m) {
     match_ = clamp01(m);
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void Canvas::setSortOrder(int s) {
     sortOrder_ = s;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 float Canvas::scaleFactorFor(Vec2 screen) const {

@@ -15,16 +15,16 @@ const TypeInfo& ContentFitter::type() {
 }
 
 void ContentFitter::onEnable() {
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 void ContentFitter::onDisable() {
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void ContentFitter::setFit(FitMode horizontal, FitMode vertical) {
     horizontal_ = horizontal;
     vertical_ = vertical;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void ContentFitter::fit() {

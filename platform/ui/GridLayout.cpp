@@ -22,7 +22,7 @@ const TypeInfo& GridLayout::type() {
 template <class T>
 void GridLayout::assign(T& member, T value) {
     member = value;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void GridLayout::setCellSize(Vec2 s) {

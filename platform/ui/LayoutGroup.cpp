@@ -21,20 +21,20 @@ const TypeInfo& LayoutGroup::type() {
 }
 
 void LayoutGroup::onEnable() {
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 void LayoutGroup::onDisable() {
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void LayoutGroup::setPadding(const Padding& p) {
     padding_ = p;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 void LayoutGroup::setChildAlignment(Alignment a) {
     childAlignment_ = a;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {

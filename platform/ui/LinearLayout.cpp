@@ -22,7 +22,7 @@ const TypeInfo& VerticalLayout::type() {
 
 void LinearLayout::setSpacing(float s) {
     spacing_ = s;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 
 Vec2 LinearLayout::contentSize() const {

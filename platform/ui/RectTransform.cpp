@@ -1,5 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -10,7 +13,19 @@ namespace {
 // Each world counts its own, so one world's interface never makes another's lay out again.
 struct Generation {
     uint64_t value = 1;
+    // The touched interface trees (ids of their top objects), sorted when asked; the storage is
+    // kept, so steady play allocates nothing here.
+    std::vector<uint64_t> touched;
+    bool sorted = true;
 };
+
+// The top of the unbroken line of rectangles above the component: what lays out with it (a
+// layout pass reads rectangles only through their parents' and children's rectangles).
+uint64_t treeOf(const Component& c) {
+    const Transform* t = &c.transform();
+    while (t->parent() && t->parent()->gameObject().getComponent<RectTransform>()) t = t->parent();
+    return t->gameObject().id().packed();
+}
 }  // namespace
 
 const TypeInfo& RectTransform::type() {
@@ -28,13 +43,35 @@ const TypeInfo& RectTransform::type() {
 uint64_t RectTransform::generation(World& world) {
     return worldState<Generation>(world).value;
 }
-void RectTransform::touch(World& world) {
+void RectTransform::touch(const Component& changed) {
+    Generation& g = worldState<Generation>(changed.world());
+    ++g.value;
+    const uint64_t id = treeOf(changed);
+    if (!g.touched.empty() && g.touched.back() == id) return;
+    g.sorted = g.touched.empty() || (g.sorted && g.touched.back() < id);
+    g.touched.push_back(id);
+}
+void RectTransform::forgetSizes(World& world) {
     ++worldState<Generation>(world).value;
+}
+bool RectTransform::touched(const Component& inTree) {
+    Generation& g = worldState<Generation>(inTree.world());
+    if (!g.sorted) {
+        std::sort(g.touched.begin(), g.touched.end());
+        g.touched.erase(std::unique(g.touched.begin(), g.touched.end()), g.touched.end());
+        g.sorted = true;
+    }
+    return std::binary_search(g.touched.begin(), g.touched.end(), treeOf(inTree));
+}
+void RectTransform::forgetTouches(World& world) {
+    Generation& g = worldState<Generation>(world);
+    g.touched.clear();
+    g.sorted = true;
 }
 
 void RectTransform::changed() {
     applyToTransform();
-    touch(world());
+    touch(*this);
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {

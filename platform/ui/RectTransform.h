@@ -51,12 +51,20 @@ class RectTransform final : public Component {
     // setter do this; children follow in the next layout pass or an immediate rebuild).
     void applyToTransform();
 
-    // Any change of any rectangle or layout setting in a world, so its layout pass knows to run.
+    // Any change of any rectangle or layout setting in a world: sizes kept by rectangles are
+    // asked again. A change by a component also marks the interface tree it is in (up to the
+    // first ancestor without a rectangle), so the layout pass lays out again only the canvases
+    // of marked trees.
     static uint64_t generation(World& world);
-    static void touch(World& world);
+    static void touch(const Component& changed);
+    static void forgetSizes(World& world);
+    // Whether anything in the interface tree of this component changed since the last
+    // forgetTouches.
+    static bool touched(const Component& inTree);
+    static void forgetTouches(World& world);
 
-    void onEnable() override { touch(world()); }
-    void onDisable() override { touch(world()); }
+    void onEnable() override { touch(*this); }
+    void onDisable() override { touch(*this); }
 
   private:
     void changed();

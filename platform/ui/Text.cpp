@@ -23,7 +23,7 @@ void Text::setText(std::string_view t) {
     text_.assign(t);
     markChanged();
     ++layoutInputs_;
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 void Text::setFontSize(float s) {
     if (s <= 0) {
@@ -31,14 +31,14 @@ void Text::setFontSize(float s) {
         return;
     }
     assignLayout(style_.fontSize, s);
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 void Text::setAlignment(Alignment a) {
     assignLayout(style_.align, a);
 }
 void Text::setWrap(bool w) {
     assignLayout(style_.wrap, w);
-    RectTransform::touch(world());
+    RectTransform::touch(*this);
 }
 void Text::setSpriteSheet(SpriteSheet* s) {
     assignLayout(spriteSheet_, s);

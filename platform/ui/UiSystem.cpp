@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/core/Sort.h"
 #include "platform/core/World.h"
@@ -125,13 +126,17 @@ struct UiSystem::Impl {
 
     std::vector<Canvas*> canvases;  // roots, in drawing order
     std::vector<DrawItem> items;    // in drawing order
-    uint64_t structure = 0, lastStructure = ~0ull;
+    // Per root canvas: the objects under it (a hash of their ids), as collected and as last
+    // laid out; a canvas whose objects and interface tree did not change keeps its layout.
+    std::vector<uint64_t> structures;
+    std::unordered_map<uint64_t, uint64_t> laidOutStructures;  // by the canvas's id
+    std::vector<size_t> stale;   // scratch of layout: the canvases to lay out
+    uint64_t structure = 0;      // scratch of walk
     World* collected = nullptr;  // the world last collected from
-    uint64_t lastGeneration = 0;
     Vec2 lastScreen{0, 0};
     uint64_t lastSignature = ~0ull;
     render::UiDrawList drawList;
-    int layoutRuns = 0, drawListBuilds = 0;
+    int layoutRuns = 0, canvasLayouts = 0, drawListBuilds = 0;
 
     CanvasView viewOf(const Canvas& c) const {
         return {c.renderMode() == RenderMode::WorldSpace, screen, viewProjection};
@@ -162,8 +167,12 @@ void UiSystem::Impl::collect(World& world) {
         return a->sortOrder() < b->sortOrder();
     });
     items.clear();
-    structure = 0;
-    for (const Canvas* c : canvases) walk(c->gameObject(), *c, 1, true, {});
+    structures.clear();
+    for (const Canvas* c : canvases) {
+        structure = 0;
+        walk(c->gameObject(), *c, 1, true, {});
+        structures.push_back(structure);
+    }
 }
 
 void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks,
@@ -223,19 +232,31 @@ const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
     return found;
 }
 
+// Layout reads only a canvas's own interface tree, so a canvas is laid out again only when that
+// tree was touched, its objects changed, or the screen did.
 bool UiSystem::Impl::layout() {
-    if (RectTransform::generation(*collected) == lastGeneration && structure == lastStructure &&
-        screen == lastScreen)
-        return false;
+    stale.clear();
+    bool restructured = false;
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        const auto seen = laidOutStructures.find(canvases[i]->id().packed());
+        const bool moved = seen == laidOutStructures.end() || seen->second != structures[i];
+        restructured = restructured || moved;
+        if (moved || screen != lastScreen || RectTransform::touched(*canvases[i]))
+            stale.push_back(i);
+    }
+    if (stale.empty()) return false;
     // A reparented or (de)activated rectangle may change sizes below it.
-    if (structure != lastStructure) RectTransform::touch(*collected);
-    for (Canvas* c : canvases) {
+    if (restructured) RectTransform::forgetSizes(*collected);
+    if (laidOutStructures.size() > 2 * canvases.size()) laidOutStructures.clear();  // gone ones
+    for (const size_t i : stale) {
+        Canvas* c = canvases[i];
         c->fitScreen(screen);
         if (auto* rt = c->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
+        laidOutStructures[c->id().packed()] = structures[i];
     }
+    RectTransform::forgetTouches(*collected);
     ++layoutRuns;
-    lastGeneration = RectTransform::generation(*collected);
-    lastStructure = structure;
+    canvasLayouts += int(stale.size());
     lastScreen = screen;
     return true;
 }
@@ -407,6 +428,9 @@ std::optional<Vec4> UiSystem::screenRectOf(GameObject& object) const {
 
 int UiSystem::layoutRuns() const {
     return impl_->layoutRuns;
+}
+int UiSystem::canvasLayouts() const {
+    return impl_->canvasLayouts;
 }
 int UiSystem::drawListBuilds() const {
     return impl_->drawListBuilds;

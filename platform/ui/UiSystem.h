@@ -64,8 +64,10 @@ class UiSystem final : public Subsystem {
     // top-left corner, width and height, in pixels from the top-left of the screen.
     std::optional<Vec4> screenRectOf(GameObject& object) const;
 
-    // How often the layout ran and the draw list was rebuilt (for tests and benchmarks).
+    // How often the layout ran, how many canvases it laid out in all, and how often the draw
+    // list was rebuilt (for tests and benchmarks).
     int layoutRuns() const;
+    int canvasLayouts() const;
     int drawListBuilds() const;
 
   private:

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "UiFixture.h"
 #include "platform/ui/ContentFitter.h"
@@ -186,6 +187,71 @@ TEST_F(RectLayout, ImmediateRebuildFitsAContainerToNewTextAtOnce) {
     EXPECT_GT(lineRect.size().x, before);
     EXPECT_NEAR(label.size().x, text.preferredSize().x, 1e-3f);
     EXPECT_NEAR(lineRect.size().x, label.size().x + 10 + 40, 1e-3f);
+}
+
+// The layout pass lays out again only canvases whose interface tree changed; the others keep
+// their layout, and every change still reaches its own canvas by the next frame.
+TEST_F(RectLayout, OnlyCanvasesWhoseTreeChangedLayOutAgain) {
+    RectTransform& stretch = makeRect(panel, "Stretch", {0, 0}, {0, 0});
+    stretch.setAnchorMin({0, 0});
+    stretch.setAnchorMax({1, 1});
+    // Two characters in one level, each with a bar over its head on a world-space canvas.
+    GameObject& level = world.createObject("Level");
+    auto overhead = [&](const char* name) -> Canvas& {
+        GameObject& character = world.createObject(name, &level.transform());
+        Canvas& c = world.createObject("Overhead", &character.transform()).addComponent<Canvas>();
+        c.setRenderMode(RenderMode::WorldSpace);
+        c.getComponent<RectTransform>()->setSizeDelta({20, 12});
+        return c;
+    };
+    Canvas& bar = overhead("Grunt");
+    overhead("Scout");
+    RectTransform& label = makeRect(bar, "Label", {0, 0}, {0, 0});
+    auto& text = add<Text>(label);
+    text.setWrap(false);
+    label.gameObject().addComponent<ContentFitter>().setFit(FitMode::PreferredSize,
+                                                            FitMode::PreferredSize);
+    text.setText("100");
+    world.step(2);
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        int canvasesLaidOut;
+        std::function<void()> check;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"nothing", nothing, 0, nothing},
+        {"the character walks",
+         [&] {
+             bar.transform().parent()->setPosition({3, 0, 1});
+         },
+         0, nothing},
+        {"a text on one bar", [&] { text.setText("95000"); }, 1,
+         [&] { expectVec(label.size(), text.preferredSize()); }},
+        {"a size on the screen canvas",
+         [&] {
+             panel.setSizeDelta({500, 250});
+         },
+         1,
+         [&] {
+             expectVec(stretch.size(), {500, 250});
+         }},
+        {"a rectangle moved onto the bar", [&] { stretch.transform().setParent(&bar.transform()); },
+         2,
+         [&] {
+             expectVec(stretch.size(), {20, 12});
+         }},
+        {"a rectangle switched off", [&] { label.gameObject().setActive(false); }, 1, nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const int before = ui.canvasLayouts();
+        c.make();
+        world.step(1);
+        EXPECT_EQ(ui.canvasLayouts() - before, c.canvasesLaidOut);
+        c.check();
+    }
 }
 
 }  // namespace
