@@ -129,9 +129,11 @@ struct UiSystem::Impl {
     // Per root canvas: the objects under it (a hash of their ids), as collected and as last
     // laid out; a canvas whose objects and interface tree did not change keeps its layout.
     std::vector<uint64_t> structures;
+    std::vector<char> masked;  // per root canvas: whether a mask under it clips
     std::unordered_map<uint64_t, uint64_t> laidOutStructures;  // by the canvas's id
     std::vector<size_t> stale;   // scratch of layout: the canvases to lay out
     uint64_t structure = 0;      // scratch of walk
+    bool masking = false;        // scratch of walk
     World* collected = nullptr;  // the world last collected from
     Vec2 lastScreen{0, 0};
     uint64_t lastSignature = ~0ull;
@@ -148,6 +150,7 @@ struct UiSystem::Impl {
     std::vector<Graphic*> hits(Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
+    // Lays out what changed; whether a canvas laid out has masks, whose clips were read before.
     bool layout();
     uint64_t signature() const;
     void buildDrawList();
@@ -168,10 +171,13 @@ void UiSystem::Impl::collect(World& world) {
     });
     items.clear();
     structures.clear();
+    masked.clear();
     for (const Canvas* c : canvases) {
         structure = 0;
+        masking = false;
         walk(c->gameObject(), *c, 1, true, {});
         structures.push_back(structure);
+        masked.push_back(masking);
     }
 }
 
@@ -202,7 +208,10 @@ void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, float alpha, bool
         items.resize(firstItem);
         return;
     }
-    if (mask) clip = intersect(clip, clipOf(*rt, canvas));
+    if (mask) {
+        clip = intersect(clip, clipOf(*rt, canvas));
+        masking = true;
+    }
     for (size_t i = firstItem; i < items.size(); ++i) {
         items[i].rect = rt;
         items[i].alpha = alpha;
@@ -245,6 +254,7 @@ bool UiSystem::Impl::layout() {
             stale.push_back(i);
     }
     if (stale.empty()) return false;
+    bool clipsMoved = false;
     // A reparented or (de)activated rectangle may change sizes below it.
     if (restructured) RectTransform::forgetSizes(*collected);
     if (laidOutStructures.size() > 2 * canvases.size()) laidOutStructures.clear();  // gone ones
@@ -253,12 +263,13 @@ bool UiSystem::Impl::layout() {
         c->fitScreen(screen);
         if (auto* rt = c->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
         laidOutStructures[c->id().packed()] = structures[i];
+        clipsMoved = clipsMoved || masked[i];
     }
     RectTransform::forgetTouches(*collected);
     ++layoutRuns;
     canvasLayouts += int(stale.size());
     lastScreen = screen;
-    return true;
+    return clipsMoved;
 }
 
 uint64_t UiSystem::Impl::signature() const {
@@ -348,7 +359,7 @@ void UiSystem::updateLayout(World& world) {
         impl_->viewProjection = vp.projection * vp.view;
     }
     impl_->collect(world);
-    // Mask rectangles were read before the layout moved things.
+    // Mask rectangles were read before the layout moved things; nothing else it collects moves.
     if (impl_->layout()) impl_->collect(world);
 }
 

@@ -96,6 +96,25 @@ TEST_F(Pointer, RaycastIsTopmostFirstAndRespectsGroupsTargetsAndMasks) {
     EXPECT_EQ(topName(screenAt({-190, 0})), "Back");  // under the unmasked part of Inside
 }
 
+// The press is tested after the frame's layout: where the layout moved a masked view that
+// frame, the view takes the press at its new place.
+TEST_F(Pointer, APressInTheFrameAMaskMovesLandsAtItsNewPlace) {
+    RectTransform& panel = makeRect(canvas, "Panel", {0, 0}, {200, 100});
+    RectTransform& viewport = makeRect(panel, "Viewport", {0, 0}, {100, 100});
+    viewport.setAnchorMin({0, 0.5f});  // on the panel's left edge
+    viewport.setAnchorMax({0, 0.5f});
+    viewport.setPivot({0, 0.5f});
+    add<RectMask>(viewport);
+    Image& inside = image(viewport, "Inside", {0, 0}, {0, 0});
+    inside.getComponent<RectTransform>()->setAnchorMin({0, 0});
+    inside.getComponent<RectTransform>()->setAnchorMax({1, 1});
+    auto& recorder = add<Recorder>(inside);
+    world.step(1);
+    panel.setSizeDelta({600, 100});  // the left edge goes from -100 to -300
+    pointer(screenAt({-250, 0}), true);
+    EXPECT_EQ(recorder.events, (Events{"enter", "down"}));
+}
+
 TEST_F(Pointer, ScreenPointsMapToLocalPointsThroughTheCanvasScale) {
     // A 540 x 960 screen shows the 1080 x 1920 reference at half size.
     ui.setScreenSize({540, 960});
