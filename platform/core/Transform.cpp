@@ -30,6 +30,17 @@ void Transform::markDirty() {
     for (Transform* c : children_) c->markDirty();
 }
 
+// A transform that is dirty already has dirty descendants, whose versions include its own: a
+// bone set every frame walks no children (a skeleton is set bone after bone, top down).
+void Transform::localChanged() {
+    if (!dirty_) {
+        markDirty();
+        return;
+    }
+    ++ownVersion_;
+    noteSceneEdit();
+}
+
 uint64_t Transform::version() const {
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->parent_) v += t->ownVersion_;
@@ -38,18 +49,15 @@ uint64_t Transform::version() const {
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
-    dirty_ = false;
-    markDirty();
+    localChanged();
 }
 void Transform::setLocalRotation(Quat q) {
     localRotation_ = q;
-    dirty_ = false;
-    markDirty();
+    localChanged();
 }
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
-    dirty_ = false;
-    markDirty();
+    localChanged();
 }
 
 const Mat4& Transform::localToWorldMatrix() const {

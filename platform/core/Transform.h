@@ -10,7 +10,7 @@
 namespace platform {
 
 class Transform final : public Component {
-public:
+  public:
     PLATFORM_TYPE()
 
     Vec3 localPosition() const { return localPosition_; }
@@ -66,10 +66,11 @@ public:
     // systems that mirror it (physics, rendering) can tell it moved.
     uint64_t version() const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void markDirty();
+    void localChanged();
     void detachFromParent();
 
     Vec3 localPosition_{0, 0, 0};

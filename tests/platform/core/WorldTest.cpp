@@ -144,6 +144,36 @@ TEST_F(WorldTest, TransformsComposeAndReparent) {
     EXPECT_EQ(world.find("/A/B"), &b);
 }
 
+// A skeleton is set bone after bone, often before anything reads it: every set still moves the
+// bones below and changes their versions, whether or not the chain was read in between.
+TEST_F(WorldTest, SetsOnAMovedChainReachEveryTransformBelow) {
+    Transform& hips = world.createObject("Hips").transform();
+    Transform& spine = world.createObject("Spine", &hips).transform();
+    Transform& hand = world.createObject("Hand", &spine).transform();
+    spine.setLocalPosition({0, 1, 0});
+    hand.setLocalPosition({0, 0, 1});
+    struct Case {
+        Transform* set;
+        Quat turn;
+        bool readFirst;
+        Vec3 hand;  // where the hand is after the set
+    };
+    const Quat yaw90 = euler({0, 90, 0}), none = quatIdentity();
+    const Case cases[] = {
+        {&hips, yaw90, true, {1, 1, 0}},  {&spine, yaw90, false, {0, 1, -1}},
+        {&hips, none, false, {1, 1, 0}},  {&spine, none, false, {0, 1, 1}},
+        {&hand, yaw90, false, {0, 1, 1}}, {&hips, yaw90, true, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        if (c.readFirst) (void)hand.position();
+        const uint64_t before = hand.version();
+        c.set->setLocalRotation(c.turn);
+        EXPECT_NE(hand.version(), before) << c.set->gameObject().name();
+        const Vec3 p = hand.position();
+        EXPECT_NEAR(glm::length(p - c.hand), 0, 1e-5f) << c.set->gameObject().name();
+    }
+}
+
 TEST_F(WorldTest, FindByNamePathAndTag) {
     GameObject& root = world.createObject("Root");
     GameObject& c = world.createObject("Child", &root.transform());
