@@ -1,5 +1,6 @@
 #include "platform/assets/Resources.h"
 
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
@@ -66,8 +67,8 @@ class FileContext final : public LoadContext {
     // objects ({"path": "/Canvas/Hud"}), then "child" and "component" reach further in.
     Object* resolveLocal(const Json& j, const TypeInfo& expected) {
         const Json* path = j.contains("ref") ? nullptr : scenePath(j);
-        const std::string what =
-            path ? "\"" + path->get<std::string>() + "\"" : "id " + j["ref"].dump();
+        const std::string what = path ? fmt::format("\"{}\"", path->get<std::string>())
+                                      : fmt::format("id {}", j["ref"].dump());
         Object* o = path ? byPath(path->get<std::string>()) : byId(j["ref"]);
         if (!o) return nullptr;
         if (auto child = j.find("child"); child != j.end() && child->is_string()) {

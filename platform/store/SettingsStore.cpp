@@ -25,7 +25,7 @@ std::unique_ptr<SettingsStore> inMemoryInstead(const fs::path& file, std::string
 }
 
 std::unique_ptr<SettingsStore> openAt(const fs::path& file, OpenFailure& failure) {
-    return SqliteSettingsStore::open(file.string(), "'" + file.string() + "'", failure);
+    return SqliteSettingsStore::open(file.string(), fmt::format("'{}'", file.string()), failure);
 }
 
 std::unique_ptr<SettingsStore> replaceUnreadable(const fs::path& file, std::string_view problem) {

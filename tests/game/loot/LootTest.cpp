@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,7 +110,7 @@ class LootDropTest : public GameWorldFixture {
         auto& enemy = world.createObject("Enemy");
         Json refs = Json::array();
         for (size_t i = 0; i < at.size(); ++i) {
-            auto& p = world.createObject("P" + std::to_string(i), &enemy.transform());
+            auto& p = world.createObject(fmt::format("P{}", i), &enemy.transform());
             p.transform().setPosition(at[i]);
             refs.push_back(p.path());
         }

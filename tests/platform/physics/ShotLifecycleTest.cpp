@@ -1,6 +1,8 @@
 // Shots are made, changed and destroyed between steps by the hundred. What enters Bullet's world
 // waits for the next step or query, so these cases hold a shot to what it was when it was
 // looked at: its last layer and settings, and nothing of it once it is gone.
+#include <fmt/format.h>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -103,8 +105,7 @@ TEST_F(Shots, DestroyedInsideAZoneEndsWithoutExitAndTheNextShotEnters) {
 TEST_F(Shots, AFastShotMeetsZonesOnlyInTheStepsItOverlapsThem) {
     std::vector<Recorder*> zones;
     for (float x : {2.0f, 4.0f, 6.0f})
-        zones.push_back(
-            &recorder(box("Z" + std::to_string(int(x)), {x, 0, 5}, {0.2f, 1, 1}, true)));
+        zones.push_back(&recorder(box(fmt::format("Z{}", int(x)), {x, 0, 5}, {0.2f, 1, 1}, true)));
     GameObject& s = shot({-0.3f, 0, 5}, 9);
     auto& body = *s.getComponent<Rigidbody>();
     body.setVelocity({30, 0, 0});

@@ -1,4 +1,5 @@
 // The file store: what survives a reopen, and what happens to a file that cannot be read.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -168,7 +169,7 @@ TEST(SettingsFileTest, UnusableLocationKeepsSettingsInMemory) {
     store->setInt("LevelIndex", 5);
     EXPECT_EQ(store->getInt("LevelIndex"), 5);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("'" + file.string() + "'"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find(fmt::format("'{}'", file.string())), std::string::npos);
     EXPECT_NE(log.lines()[0].find("kept in memory"), std::string::npos);
     EXPECT_EQ(readBytes(folder / "plain.txt"), "not a folder");
 }
