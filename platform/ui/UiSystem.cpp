@@ -129,7 +129,9 @@ struct UiSystem::Impl {
     // Per root canvas: the objects under it (a hash of their ids), as collected and as last
     // laid out; a canvas whose objects and interface tree did not change keeps its layout.
     std::vector<uint64_t> structures;
-    std::vector<char> masked;  // per root canvas: whether a mask under it clips
+    std::vector<char> masked;        // per root canvas: whether a mask under it clips
+    std::vector<size_t> firstItems;  // per root canvas: where its items start
+    std::vector<DrawItem> previous;  // scratch of recollectMasked
     std::unordered_map<uint64_t, uint64_t> laidOutStructures;  // by the canvas's id
     std::vector<size_t> stale;   // scratch of layout: the canvases to lay out
     uint64_t structure = 0;      // scratch of walk
@@ -146,6 +148,8 @@ struct UiSystem::Impl {
     const Canvas* canvasOf(const RectTransform& rt) const;
 
     void collect(World& world);
+    void collectCanvas(size_t i);
+    void recollectMasked();
     std::vector<Canvas*> found;  // scratch of collect, kept between frames
     std::vector<Graphic*> hits(Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
@@ -170,14 +174,40 @@ void UiSystem::Impl::collect(World& world) {
         return a->sortOrder() < b->sortOrder();
     });
     items.clear();
-    structures.clear();
-    masked.clear();
-    for (const Canvas* c : canvases) {
-        structure = 0;
-        masking = false;
-        walk(c->gameObject(), *c, 1, true, {});
-        structures.push_back(structure);
-        masked.push_back(masking);
+    structures.assign(canvases.size(), 0);
+    masked.assign(canvases.size(), false);
+    firstItems.assign(canvases.size(), 0);
+    for (size_t i = 0; i < canvases.size(); ++i) collectCanvas(i);
+}
+
+void UiSystem::Impl::collectCanvas(size_t i) {
+    const Canvas& c = *canvases[i];
+    firstItems[i] = items.size();
+    structure = 0;
+    masking = false;
+    walk(c.gameObject(), c, 1, true, {});
+    structures[i] = structure;
+    masked[i] = masking;
+}
+
+// Only the canvases just laid out that clip with a mask are walked again: their clips were read
+// before the layout moved them, and the layout moved nothing else that is collected.
+void UiSystem::Impl::recollectMasked() {
+    previous.swap(items);
+    items.clear();
+    auto again = stale.begin();  // ascending, like the canvases
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        const size_t begin = firstItems[i];
+        const size_t end = i + 1 < canvases.size() ? firstItems[i + 1] : previous.size();
+        const bool laidOut = again != stale.end() && *again == i;
+        if (laidOut) ++again;
+        if (laidOut && masked[i])
+            collectCanvas(i);
+        else {
+            firstItems[i] = items.size();
+            items.insert(items.end(), previous.begin() + ptrdiff_t(begin),
+                         previous.begin() + ptrdiff_t(end));
+        }
     }
 }
 
@@ -359,8 +389,7 @@ void UiSystem::updateLayout(World& world) {
         impl_->viewProjection = vp.projection * vp.view;
     }
     impl_->collect(world);
-    // Mask rectangles were read before the layout moved things; nothing else it collects moves.
-    if (impl_->layout()) impl_->collect(world);
+    if (impl_->layout()) impl_->recollectMasked();
 }
 
 void UiSystem::beginFrame(World& world) {

@@ -61,6 +61,18 @@ class Pointer : public UiFixture {
     Image& image(Component& parent, const char* name, Vec2 at, Vec2 size) {
         return add<Image>(makeRect(parent, name, at, size));
     }
+    // A 100 x 100 masked view on the panel's left edge, filled by the returned image.
+    Image& maskedViewOnLeftEdge(RectTransform& panel) {
+        RectTransform& viewport = makeRect(panel, "Viewport", {0, 0}, {100, 100});
+        viewport.setAnchorMin({0, 0.5f});
+        viewport.setAnchorMax({0, 0.5f});
+        viewport.setPivot({0, 0.5f});
+        add<RectMask>(viewport);
+        Image& inside = image(viewport, "Inside", {0, 0}, {0, 0});
+        inside.getComponent<RectTransform>()->setAnchorMin({0, 0});
+        inside.getComponent<RectTransform>()->setAnchorMax({1, 1});
+        return inside;
+    }
     std::string topName(Vec2 screen) {
         const auto hits = ui.raycast(world, screen);
         return hits.empty() ? "" : hits.front()->gameObject().name();
@@ -100,19 +112,30 @@ TEST_F(Pointer, RaycastIsTopmostFirstAndRespectsGroupsTargetsAndMasks) {
 // frame, the view takes the press at its new place.
 TEST_F(Pointer, APressInTheFrameAMaskMovesLandsAtItsNewPlace) {
     RectTransform& panel = makeRect(canvas, "Panel", {0, 0}, {200, 100});
-    RectTransform& viewport = makeRect(panel, "Viewport", {0, 0}, {100, 100});
-    viewport.setAnchorMin({0, 0.5f});  // on the panel's left edge
-    viewport.setAnchorMax({0, 0.5f});
-    viewport.setPivot({0, 0.5f});
-    add<RectMask>(viewport);
-    Image& inside = image(viewport, "Inside", {0, 0}, {0, 0});
-    inside.getComponent<RectTransform>()->setAnchorMin({0, 0});
-    inside.getComponent<RectTransform>()->setAnchorMax({1, 1});
+    Image& inside = maskedViewOnLeftEdge(panel);
     auto& recorder = add<Recorder>(inside);
     world.step(1);
     panel.setSizeDelta({600, 100});  // the left edge goes from -100 to -300
     pointer(screenAt({-250, 0}), true);
     EXPECT_EQ(recorder.events, (Events{"enter", "down"}));
+}
+
+// Only the masked canvas is walked again after that layout: the canvases drawn below and above
+// it keep their elements and their place in the order.
+TEST_F(Pointer, APressInTheFrameAMaskMovesStillLandsOnTheCanvasAbove) {
+    Canvas& below = makeCanvas("Below", -1);
+    auto& under = add<Recorder>(image(below, "Under", {-250, 0}, {400, 400}));
+    RectTransform& panel = makeRect(canvas, "Panel", {0, 0}, {200, 100});
+    Image& inside = maskedViewOnLeftEdge(panel);
+    auto& masked = add<Recorder>(inside);
+    Canvas& above = makeCanvas("Above", 1);
+    auto& cover = add<Recorder>(image(above, "Cover", {-250, 0}, {20, 20}));
+    world.step(1);
+    panel.setSizeDelta({600, 100});  // Inside now spans -300 to -200, under Cover
+    pointer(screenAt({-250, 0}), true);
+    EXPECT_EQ(cover.events, (Events{"enter", "down"}));
+    EXPECT_EQ(masked.events, Events{});
+    EXPECT_EQ(under.events, Events{});
 }
 
 TEST_F(Pointer, ScreenPointsMapToLocalPointsThroughTheCanvasScale) {
