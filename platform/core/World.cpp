@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -41,6 +42,11 @@ std::string describe(ObjectId id) {
     return "a removed object";
 }
 }  // namespace
+
+size_t World::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 World::World()
     : active_(std::make_unique<Scene>("Untitled", -1)),

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -138,14 +138,18 @@ class World {
     template <class T>
     T& addService(std::shared_ptr<T> s) {
         T& ref = *s;
-        services_[typeid(T)] = s.get();
+        const size_t slot = serviceSlot<T>();
+        if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+        services_[slot] = s.get();
         owned_.push_back(std::move(s));
         return ref;
     }
+    // Looked up many times a frame (every component's world state), so by a number per type
+    // rather than a hash of the type's name.
     template <class T>
     T* service() const {
-        auto it = services_.find(typeid(T));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = serviceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
     template <class T>
     T& require() const;  // logs and throws when the service is missing
@@ -236,7 +240,13 @@ class World {
     };
     std::vector<RealtimeCall> realtimeCalls_;
     std::vector<Subsystem*> subsystems_;
-    std::unordered_map<std::type_index, void*> services_;
+    static size_t nextServiceSlot();
+    template <class T>
+    static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> services_;  // by service slot
     std::vector<std::shared_ptr<void>> owned_;
     std::unique_ptr<RoutineScheduler> routines_;
     int passDepth_ = 0;

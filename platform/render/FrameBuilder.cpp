@@ -25,14 +25,15 @@ float maxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
-LightInfo lightInfo(const Light* light, ShadowMode qualityShadows) {
+LightInfo lightInfo(const Light* light, const QualityLevel& quality) {
     LightInfo info;
     if (!light) return info;
     info.direction = light->transform().forward();
     info.color = light->color();
     info.intensity = light->intensity();
     info.ambient = light->ambientColor();
-    info.shadows = std::min(light->shadows(), qualityShadows);
+    info.shadows = std::min(light->shadows(), quality.shadows);
+    info.shadowResolution = quality.shadowResolution;
     info.shadowStrength = light->shadowStrength();
     return info;
 }
@@ -60,7 +61,7 @@ void FrameBuilder::begin(World& world, Frame& frame, IVec2 output) {
     now_ = world.time().time;
     shadowViewSet_ = false;
     collect(world);
-    frame.light = lightInfo(Light::main(), quality.shadows);
+    frame.light = lightInfo(Light::main(), quality);
 }
 
 // One walk over the scene picks up everything drawable on active objects.

@@ -28,8 +28,6 @@
 namespace platform::render {
 namespace {
 
-constexpr int kShadowMapSize = 2048;
-
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
@@ -249,7 +247,7 @@ void GlRenderer::drawShadowMap(const Frame& frame) {
                     : frame.light.shadows == ShadowMode::Hard ? 0
                                                               : 1;
     if (shadowRadius_ < 0 || frame.cameras.empty()) return;
-    shadowMap_.ensure(kShadowMapSize);
+    shadowMap_.ensure(frame.light.shadowResolution);
     shadowMap_.bind();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

@@ -15,7 +15,8 @@ const std::vector<FieldInfo>& QualityLevel::fields() {
         field("resolutionScale", &QualityLevel::resolutionScale),
         field("shadows", &QualityLevel::shadows),
         field("antiAliasing", &QualityLevel::antiAliasing),
-        field("particleDensity", &QualityLevel::particleDensity)};
+        field("particleDensity", &QualityLevel::particleDensity),
+        field("shadowResolution", &QualityLevel::shadowResolution)};
     return f;
 }
 
@@ -42,6 +43,11 @@ void QualityTable::loaded() {
                  q.antiAliasing, samples);
         q.antiAliasing = samples == 1 ? 0 : samples;
         q.particleDensity = std::max(0.0f, q.particleDensity);
+        const int texels = int(std::bit_ceil(unsigned(std::clamp(q.shadowResolution, 256, 4096))));
+        if (texels != q.shadowResolution)
+            logf("{}: levels[{}].shadowResolution {} is not a power of two in 256..4096, using {}",
+                 resourcePath(), i, q.shadowResolution, texels);
+        q.shadowResolution = texels;
     }
     if (levels_.empty()) {
         logf("{}: no quality levels; keeping the default level", resourcePath());

@@ -20,8 +20,9 @@ struct QualityLevel {
     std::string name = "Default";
     float resolutionScale = 1;  // of the 3D image, 0.25..2
     ShadowMode shadows = ShadowMode::Soft;
-    int antiAliasing = 0;       // samples: 0, 2, 4 or 8
-    float particleDensity = 1;  // scales emission rates and bursts
+    int antiAliasing = 0;         // samples: 0, 2, 4 or 8
+    float particleDensity = 1;    // scales emission rates and bursts
+    int shadowResolution = 2048;  // texels along a side of the shadow map: a power of two
     static const std::vector<FieldInfo>& fields();
 };
 

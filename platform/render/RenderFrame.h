@@ -49,6 +49,7 @@ struct LightInfo {
     float intensity = 1;
     Color ambient{0.4f, 0.4f, 0.4f, 1};
     ShadowMode shadows = ShadowMode::None;
+    int shadowResolution = 2048;
     float shadowStrength = 0;
     Mat4 shadowViewProjection{1.0f};
 };

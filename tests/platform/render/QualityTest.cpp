@@ -51,10 +51,14 @@ TEST(Quality, OutOfRangeValuesAreClampedAndSaid) {
     LogCapture log;
     World world;
     QualityTable table;
-    load(table, R"({"defaultLevel": 9, "levels": [{"resolutionScale": 5, "antiAliasing": 3}]})");
+    load(table, R"({"defaultLevel": 9, "levels": [{"resolutionScale": 5, "antiAliasing": 3,
+                                                    "shadowResolution": 1000}]})");
     EXPECT_TRUE(
         log.contains("Settings/Quality: levels[0].resolutionScale 5 out of 0.25..2, using 2"));
     EXPECT_TRUE(log.contains("levels[0].antiAliasing 3 is not 0, 2, 4 or 8, using 4"));
+    EXPECT_TRUE(log.contains(
+        "levels[0].shadowResolution 1000 is not a power of two in 256..4096, using 1024"));
+    EXPECT_EQ(table.levels()[0].shadowResolution, 1024);
     EXPECT_TRUE(log.contains("defaultLevel 9 is not a level, using 0"));
     QualitySettings& q = QualitySettings::of(world);
     q.setTable(table);
