@@ -5,6 +5,7 @@
 // which saves two full-screen copies a frame. Screenshots read the output image, so they work
 // whatever the window shows.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -73,11 +74,13 @@ class GlRenderer final : public Renderer {
   public:
     explicit GlRenderer(Window& window)
         : window_(window),
-          mesh_("mesh", glsl::kMeshVertex, glsl::kMeshFragment),
           shadow_("shadow", glsl::kShadowVertex, glsl::kEmptyFragment),
           particle_("particle", glsl::kParticleVertex, glsl::kParticleFragment),
           trail_("trail", glsl::kTrailVertex, glsl::kTrailFragment),
-          blit_("blit", glsl::kBlitVertex, glsl::kBlitFragment),
+          blitCopy_("blit", glsl::kBlitVertex, glsl::kBlitFragment,
+                    glsl::blitDefines(glsl::BlitMode::Copy)),
+          blitGrey_("grey blit", glsl::kBlitVertex, glsl::kBlitFragment,
+                    glsl::blitDefines(glsl::BlitMode::Grey)),
           ui_("ui", glsl::kUiVertex, glsl::kUiFragment) {
         const uint8_t white[4] = {255, 255, 255, 255};
         white_ = gl::makeTexture(1, 1, white, true);
@@ -87,8 +90,8 @@ class GlRenderer final : public Renderer {
     ~GlRenderer() override;
 
     bool valid() const {
-        return mesh_.valid() && shadow_.valid() && particle_.valid() && trail_.valid() &&
-               blit_.valid() && ui_.valid();
+        return meshProbe_.valid() && shadow_.valid() && particle_.valid() && trail_.valid() &&
+               blitCopy_.valid() && blitGrey_.valid() && ui_.valid();
     }
 
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
@@ -105,7 +108,8 @@ class GlRenderer final : public Renderer {
     void prepareTargets(const Frame& frame);
     void drawShadowMap(const Frame& frame);
     void drawCamera(const Frame& frame, const CameraPass& pass);
-    void drawBatches(const Frame& frame, uint32_t first, uint32_t count);
+    void drawBatches(const Frame& frame, const CameraPass& pass, uint32_t first, uint32_t count);
+    gl::Program& meshProgram(glsl::MeshMode mode);
     void drawInstanced(const DrawBatch& batch);
     void drawEffects(const Frame& frame, const CameraPass& pass);
     void blitThrough(const Material& material);
@@ -113,8 +117,8 @@ class GlRenderer final : public Renderer {
     void compose();
     void drawImage(GLuint texture, IVec2 size);
     void present();
-    void bindMeshUniforms(const Frame& frame, const CameraPass& pass);
-    void applyMaterial(const Material& material);
+    void bindMeshUniforms(gl::Program& program, const Frame& frame, const CameraPass& pass);
+    void applyMaterial(gl::Program& program, const Material& material);
     void bindInstances(uint32_t first);
     GpuMesh& gpuMesh(const Mesh& mesh);
     void releaseGoneMeshes();
@@ -122,7 +126,13 @@ class GlRenderer final : public Renderer {
     GLuint uiTexture(TextureId id) const;
 
     Window& window_;
-    gl::Program mesh_, shadow_, particle_, trail_, blit_, ui_;
+    gl::Program shadow_, particle_, trail_, blitCopy_, blitGrey_, ui_;
+    // The mesh programs by mode and shadow kind, made when first drawn with; the probe, made at
+    // once, tells whether the mesh shaders compile here at all.
+    std::array<std::unique_ptr<gl::Program>, 12> meshPrograms_;
+    gl::Program meshProbe_{"mesh", glsl::kMeshVertex, glsl::kMeshFragment,
+                           glsl::meshDefines(glsl::MeshMode::Lit, -1)};
+    gl::Program* meshInUse_ = nullptr;  // in this camera pass, with its uniforms set
     gl::Target scene_, copy_, output_;
     gl::Target* image_ = &output_;  // what the cameras draw into: scene_, or output_ itself
     gl::ShadowMap shadowMap_;
@@ -281,15 +291,14 @@ void GlRenderer::drawCamera(const Frame& frame, const CameraPass& pass) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    mesh_.use();
-    bindMeshUniforms(frame, pass);
+    meshInUse_ = nullptr;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawBatches(frame, pass.firstBatch, pass.opaqueCount);
+    drawBatches(frame, pass, pass.firstBatch, pass.opaqueCount);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(frame, pass.firstBatch + pass.opaqueCount, pass.transparentCount);
+    drawBatches(frame, pass, pass.firstBatch + pass.opaqueCount, pass.transparentCount);
     drawEffects(frame, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -303,18 +312,18 @@ void GlRenderer::drawCamera(const Frame& frame, const CameraPass& pass) {
     }
 }
 
-void GlRenderer::bindMeshUniforms(const Frame& frame, const CameraPass& pass) {
+void GlRenderer::bindMeshUniforms(gl::Program& program, const Frame& frame,
+                                  const CameraPass& pass) {
     const LightInfo& light = frame.light;
-    setUniform(mesh_, "uViewProjection", pass.projection * pass.view);
-    setUniform(mesh_, "uShadowViewProjection", light.shadowViewProjection);
-    setUniform(mesh_, "uEye", pass.position);
-    setUniform(mesh_, "uLightDirection", normalizeSafe(light.direction));
-    setUniform(mesh_, "uLightColor", rgb(light.color, light.intensity));
-    setUniform(mesh_, "uAmbient", rgb(light.ambient));
-    setUniform(mesh_, "uShadowRadius", shadowsDrawn_ ? shadowRadius_ : -1);
-    setUniform(mesh_, "uShadowStrength", light.shadowStrength);
-    setUniform(mesh_, "uTexture", 0);
-    setUniform(mesh_, "uShadowMap", 1);
+    setUniform(program, "uViewProjection", pass.projection * pass.view);
+    setUniform(program, "uShadowViewProjection", light.shadowViewProjection);
+    setUniform(program, "uEye", pass.position);
+    setUniform(program, "uLightDirection", normalizeSafe(light.direction));
+    setUniform(program, "uLightColor", rgb(light.color, light.intensity));
+    setUniform(program, "uAmbient", rgb(light.ambient));
+    setUniform(program, "uShadowStrength", light.shadowStrength);
+    setUniform(program, "uTexture", 0);
+    setUniform(program, "uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.texture() : white_);
     glActiveTexture(GL_TEXTURE0);
@@ -336,14 +345,24 @@ glsl::MeshMode meshMode(ShaderKind kind) {
     return glsl::MeshMode::Lit;
 }
 
-void GlRenderer::applyMaterial(const Material& m) {
-    setUniform(mesh_, "uMode", int(meshMode(m.shader())));
-    setUniform(mesh_, "uColor", m.color());
+// Lit modes differ by the shadows drawn this frame; the others take none.
+gl::Program& GlRenderer::meshProgram(glsl::MeshMode mode) {
+    const bool lit = mode == glsl::MeshMode::Lit || mode == glsl::MeshMode::LitBlended;
+    const int radius = lit && shadowsDrawn_ ? shadowRadius_ : -1;
+    auto& program = meshPrograms_[size_t(mode) * 3 + size_t(radius + 1)];
+    if (!program)
+        program = std::make_unique<gl::Program>("mesh", glsl::kMeshVertex, glsl::kMeshFragment,
+                                                glsl::meshDefines(mode, radius));
+    return *program;
+}
+
+void GlRenderer::applyMaterial(gl::Program& program, const Material& m) {
+    setUniform(program, "uColor", m.color());
     const Vec2 scale = m.textureScale(), offset = m.textureOffset();
-    glUniform4f(mesh_.uniform("uUvTransform"), scale.x, scale.y, offset.x, offset.y);
-    setUniform(mesh_, "uRimColor", m.getColor("_RimColor"));
-    setUniform(mesh_, "uRimPower", m.getFloat("_RimPower"));
-    setUniform(mesh_, "uRimIntensity", m.getFloat("_RimIntensity"));
+    glUniform4f(program.uniform("uUvTransform"), scale.x, scale.y, offset.x, offset.y);
+    setUniform(program, "uRimColor", m.getColor("_RimColor"));
+    setUniform(program, "uRimPower", m.getFloat("_RimPower"));
+    setUniform(program, "uRimIntensity", m.getFloat("_RimIntensity"));
     glBindTexture(GL_TEXTURE_2D, materialTexture(m));
 }
 
@@ -368,11 +387,19 @@ void GlRenderer::drawInstanced(const DrawBatch& b) {
                             GLsizei(b.instanceCount));
 }
 
-void GlRenderer::drawBatches(const Frame& frame, uint32_t first, uint32_t count) {
+void GlRenderer::drawBatches(const Frame& frame, const CameraPass& pass, uint32_t first,
+                             uint32_t count) {
     const Material* current = nullptr;
     for (uint32_t i = first; i < first + count; ++i) {
         const DrawBatch& b = frame.batches[i];
-        if (b.material != current) applyMaterial(*(current = b.material));
+        gl::Program& program = meshProgram(meshMode(b.material->shader()));
+        if (&program != meshInUse_) {
+            program.use();
+            bindMeshUniforms(program, frame, pass);
+            meshInUse_ = &program;
+            current = nullptr;
+        }
+        if (b.material != current) applyMaterial(program, *(current = b.material));
         drawInstanced(b);
     }
 }
@@ -418,7 +445,7 @@ void GlRenderer::drawEffects(const Frame& frame, const CameraPass& pass) {
             glDrawArrays(GL_TRIANGLES, GLint(e.first), GLsizei(e.count));
         }
     }
-    mesh_.use();
+    meshInUse_ = nullptr;
 }
 
 // The image so far goes to the copy, then comes back through the material.
@@ -431,13 +458,11 @@ void GlRenderer::blitThrough(const Material& material) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    blit_.use();
-    setUniform(blit_, "uImage", 0);
-    const auto mode =
-        material.shader() == ShaderKind::Grayscale ? glsl::BlitMode::Grey : glsl::BlitMode::Copy;
-    setUniform(blit_, "uMode", int(mode));
-    setUniform(blit_, "uAmount", material.getFloat("_Amount"));
-    setUniform(blit_, "uColor", material.color());
+    gl::Program& blit = material.shader() == ShaderKind::Grayscale ? blitGrey_ : blitCopy_;
+    blit.use();
+    setUniform(blit, "uImage", 0);
+    setUniform(blit, "uAmount", material.getFloat("_Amount"));
+    setUniform(blit, "uColor", material.color());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, copy_.colorTexture());
     glBindVertexArray(emptyVao_);
@@ -469,9 +494,8 @@ void GlRenderer::drawImage(GLuint texture, IVec2 size) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    blit_.use();
-    setUniform(blit_, "uImage", 0);
-    setUniform(blit_, "uMode", int(glsl::BlitMode::Copy));
+    blitCopy_.use();
+    setUniform(blitCopy_, "uImage", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(emptyVao_);

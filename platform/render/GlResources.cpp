@@ -6,12 +6,14 @@
 namespace platform::render::gl {
 namespace {
 
-// The mode names go right after the source's #version line.
-GLuint compile(std::string_view name, GLenum stage, const char* source) {
+// The mode names and the program's own defines go right after the source's #version line.
+GLuint compile(std::string_view name, GLenum stage, const char* source,
+               std::string_view programDefines) {
     const GLuint shader = glCreateShader(stage);
     const std::string_view text(source);
     const size_t firstLine = text.find('\n') + 1;
-    const std::string version(text.substr(0, firstLine)), defines = glsl::modeDefines();
+    const std::string version(text.substr(0, firstLine)),
+        defines = glsl::modeDefines() + std::string(programDefines);
     const char* parts[] = {version.c_str(), defines.c_str(), source + firstLine};
     glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
@@ -40,11 +42,20 @@ std::string platform::render::glsl::modeDefines() {
         int(MeshMode::SeeThrough), int(BlitMode::Copy), int(BlitMode::Grey));
 }
 
+std::string platform::render::glsl::meshDefines(MeshMode mode, int shadowRadius) {
+    return fmt::format("#define MESH_MODE {}\n#define SHADOW_RADIUS {}\n", int(mode), shadowRadius);
+}
+
+std::string platform::render::glsl::blitDefines(BlitMode mode) {
+    return fmt::format("#define BLIT_MODE {}\n", int(mode));
+}
+
 namespace platform::render::gl {
 
-Program::Program(std::string_view name, const char* vertex, const char* fragment) {
-    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment);
+Program::Program(std::string_view name, const char* vertex, const char* fragment,
+                 std::string_view defines) {
+    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex, defines);
+    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment, defines);
     if (vs && fs) {
         id_ = glCreateProgram();
         glAttachShader(id_, vs);

@@ -12,8 +12,10 @@ namespace platform::render::gl {
 
 class Program {
   public:
-    // Compiles and links; logs the driver's message and stays invalid on failure.
-    Program(std::string_view name, const char* vertex, const char* fragment);
+    // Compiles and links with `defines` (lines of #define) before the sources; logs the driver's
+    // message and stays invalid on failure.
+    Program(std::string_view name, const char* vertex, const char* fragment,
+            std::string_view defines = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

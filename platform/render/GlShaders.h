@@ -5,10 +5,15 @@
 namespace platform::render::glsl {
 
 // The modes of the mesh and blit shaders. Every source is compiled with these as defines
-// (MESH_LIT, ..., BLIT_GREY) made from the values here, so both sides use the names.
+// (MESH_LIT, ..., BLIT_GREY) made from the values here, so both sides use the names. Each mode is
+// a program of its own, chosen by MESH_MODE or BLIT_MODE (and the mesh's by SHADOW_RADIUS: -1 no
+// shadows, 0 hard, 1 soft): a software renderer runs every side of a branch on a uniform for
+// every pixel, so one program for all modes paid for all of them.
 enum class MeshMode { Lit = 0, Unlit = 1, LitBlended = 2, SeeThrough = 3 };
 enum class BlitMode { Copy = 0, Grey = 1 };
 std::string modeDefines();
+std::string meshDefines(MeshMode mode, int shadowRadius);
+std::string blitDefines(BlitMode mode);
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -32,11 +37,9 @@ inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vShadow;
-uniform int uMode;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform sampler2D uShadowMap;
-uniform int uShadowRadius;  // -1 no shadows, 0 hard, 1 soft
 uniform float uShadowStrength;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -48,19 +51,22 @@ uniform float uRimIntensity;
 out vec4 oColor;
 
 float litFraction(vec3 n) {
-    if (uShadowRadius < 0) return 1.0;
+#if SHADOW_RADIUS < 0
+    return 1.0;
+#else
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.z > 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
     float bias = mix(0.004, 0.0015, clamp(dot(n, -uLightDirection), 0.0, 1.0));
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0, taps = 0.0;
-    for (int x = -uShadowRadius; x <= uShadowRadius; ++x)
-        for (int y = -uShadowRadius; y <= uShadowRadius; ++y) {
+    for (int x = -SHADOW_RADIUS; x <= SHADOW_RADIUS; ++x)
+        for (int y = -SHADOW_RADIUS; y <= SHADOW_RADIUS; ++y) {
             float depth = texture(uShadowMap, p.xy + vec2(x, y) * texel * 1.5).r;
             lit += p.z - bias > depth ? 0.0 : 1.0;
             taps += 1.0;
         }
     return lit / taps;
+#endif
 }
 
 void main() {
@@ -69,18 +75,16 @@ void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toEye = normalize(uEye - vWorld);
     if (dot(n, toEye) < 0.0) n = -n;
-    if (uMode == MESH_UNLIT) {
-        oColor = base;
-        return;
-    }
-    if (uMode == MESH_SEE_THROUGH) {
-        float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), uRimPower) * uRimIntensity;
-        oColor = vec4(base.rgb + uRimColor.rgb * rim, clamp(base.a + rim * uRimColor.a, 0.0, 1.0));
-        return;
-    }
+#if MESH_MODE == MESH_UNLIT
+    oColor = base;
+#elif MESH_MODE == MESH_SEE_THROUGH
+    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), uRimPower) * uRimIntensity;
+    oColor = vec4(base.rgb + uRimColor.rgb * rim, clamp(base.a + rim * uRimColor.a, 0.0, 1.0));
+#else
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     float lit = mix(1.0, litFraction(n), uShadowStrength);
     oColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse * lit), base.a);
+#endif
 })";
 
 inline constexpr const char* kShadowVertex = R"(#version 330 core
@@ -148,16 +152,15 @@ void main() {
 inline constexpr const char* kBlitFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uImage;
-uniform int uMode;
 uniform float uAmount;
 uniform vec4 uColor;
 out vec4 oColor;
 void main() {
     vec4 c = texture(uImage, vUv);
-    if (uMode == BLIT_GREY) {
-        float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-        c.rgb = mix(c.rgb, vec3(grey), uAmount) * uColor.rgb;
-    }
+#if BLIT_MODE == BLIT_GREY
+    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    c.rgb = mix(c.rgb, vec3(grey), uAmount) * uColor.rgb;
+#endif
     oColor = vec4(c.rgb, 1.0);
 })";
 
