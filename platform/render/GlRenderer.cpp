@@ -109,7 +109,7 @@ class GlRenderer final : public Renderer {
     void drawShadowMap(const Frame& frame);
     void drawCamera(const Frame& frame, const CameraPass& pass);
     void drawBatches(const Frame& frame, const CameraPass& pass, uint32_t first, uint32_t count);
-    gl::Program& meshProgram(glsl::MeshMode mode);
+    gl::Program& meshProgram(const Material& material);
     void drawInstanced(const DrawBatch& batch);
     void drawEffects(const Frame& frame, const CameraPass& pass);
     void blitThrough(const Material& material);
@@ -127,11 +127,11 @@ class GlRenderer final : public Renderer {
 
     Window& window_;
     gl::Program shadow_, particle_, trail_, blitCopy_, blitGrey_, ui_;
-    // The mesh programs by mode and shadow kind, made when first drawn with; the probe, made at
-    // once, tells whether the mesh shaders compile here at all.
-    std::array<std::unique_ptr<gl::Program>, 12> meshPrograms_;
+    // The mesh programs by mode, shadow kind and texture, made when first drawn with; the probe,
+    // made at once, tells whether the mesh shaders compile here at all.
+    std::array<std::unique_ptr<gl::Program>, 24> meshPrograms_;
     gl::Program meshProbe_{"mesh", glsl::kMeshVertex, glsl::kMeshFragment,
-                           glsl::meshDefines(glsl::MeshMode::Lit, -1)};
+                           glsl::meshDefines(glsl::MeshMode::Lit, -1, true)};
     gl::Program* meshInUse_ = nullptr;  // in this camera pass, with its uniforms set
     gl::Target scene_, copy_, output_;
     gl::Target* image_ = &output_;  // what the cameras draw into: scene_, or output_ itself
@@ -345,14 +345,17 @@ glsl::MeshMode meshMode(ShaderKind kind) {
     return glsl::MeshMode::Lit;
 }
 
-// Lit modes differ by the shadows drawn this frame; the others take none.
-gl::Program& GlRenderer::meshProgram(glsl::MeshMode mode) {
+// Lit modes differ by the shadows drawn this frame; the others take none. A material without a
+// texture samples none.
+gl::Program& GlRenderer::meshProgram(const Material& material) {
+    const glsl::MeshMode mode = meshMode(material.shader());
     const bool lit = mode == glsl::MeshMode::Lit || mode == glsl::MeshMode::LitBlended;
     const int radius = lit && shadowsDrawn_ ? shadowRadius_ : -1;
-    auto& program = meshPrograms_[size_t(mode) * 3 + size_t(radius + 1)];
+    const bool textured = !material.texture().empty();
+    auto& program = meshPrograms_[size_t(mode) * 6 + size_t(radius + 1) * 2 + size_t(textured)];
     if (!program)
         program = std::make_unique<gl::Program>("mesh", glsl::kMeshVertex, glsl::kMeshFragment,
-                                                glsl::meshDefines(mode, radius));
+                                                glsl::meshDefines(mode, radius, textured));
     return *program;
 }
 
@@ -392,7 +395,7 @@ void GlRenderer::drawBatches(const Frame& frame, const CameraPass& pass, uint32_
     const Material* current = nullptr;
     for (uint32_t i = first; i < first + count; ++i) {
         const DrawBatch& b = frame.batches[i];
-        gl::Program& program = meshProgram(meshMode(b.material->shader()));
+        gl::Program& program = meshProgram(*b.material);
         if (&program != meshInUse_) {
             program.use();
             bindMeshUniforms(program, frame, pass);

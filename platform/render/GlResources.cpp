@@ -42,8 +42,9 @@ std::string platform::render::glsl::modeDefines() {
         int(MeshMode::SeeThrough), int(BlitMode::Copy), int(BlitMode::Grey));
 }
 
-std::string platform::render::glsl::meshDefines(MeshMode mode, int shadowRadius) {
-    return fmt::format("#define MESH_MODE {}\n#define SHADOW_RADIUS {}\n", int(mode), shadowRadius);
+std::string platform::render::glsl::meshDefines(MeshMode mode, int shadowRadius, bool textured) {
+    return fmt::format("#define MESH_MODE {}\n#define SHADOW_RADIUS {}\n#define MESH_TEXTURED {}\n",
+                       int(mode), shadowRadius, int(textured));
 }
 
 std::string platform::render::glsl::blitDefines(BlitMode mode) {

@@ -7,12 +7,12 @@ namespace platform::render::glsl {
 // The modes of the mesh and blit shaders. Every source is compiled with these as defines
 // (MESH_LIT, ..., BLIT_GREY) made from the values here, so both sides use the names. Each mode is
 // a program of its own, chosen by MESH_MODE or BLIT_MODE (and the mesh's by SHADOW_RADIUS: -1 no
-// shadows, 0 hard, 1 soft): a software renderer runs every side of a branch on a uniform for
-// every pixel, so one program for all modes paid for all of them.
+// shadows, 0 hard, 1 soft, and MESH_TEXTURED: 0 for a plain colour): a software renderer runs every
+// side of a branch on a uniform for every pixel, so one program for all modes paid for all of them.
 enum class MeshMode { Lit = 0, Unlit = 1, LitBlended = 2, SeeThrough = 3 };
 enum class BlitMode { Copy = 0, Grey = 1 };
 std::string modeDefines();
-std::string meshDefines(MeshMode mode, int shadowRadius);
+std::string meshDefines(MeshMode mode, int shadowRadius, bool textured);
 std::string blitDefines(BlitMode mode);
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
@@ -70,7 +70,11 @@ float litFraction(vec3 n) {
 }
 
 void main() {
+#if MESH_TEXTURED
     vec4 base = uColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor;
+#endif
     // Face normals from the surface itself: flat shading whatever the mesh's normals are.
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toEye = normalize(uEye - vWorld);
