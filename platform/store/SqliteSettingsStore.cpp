@@ -82,6 +82,16 @@ bool passesCheck(sqlite3* db, OpenFailure& failure) {
     return false;
 }
 
+// Whether the file holds no page yet (SQLite made it just now).
+bool isEmpty(sqlite3* db, bool& empty, OpenFailure& failure) {
+    Statement count;
+    if (!prepare(db, "PRAGMA page_count", count, failure)) return false;
+    const int code = sqlite3_step(count.get());
+    if (code != SQLITE_ROW) return fail(db, code, failure);
+    empty = sqlite3_column_int64(count.get(), 0) == 0;
+    return true;
+}
+
 template <class T>
 constexpr const char* typeName() {
     return std::is_same_v<T, int> ? "an int" : "a string";
@@ -158,12 +168,20 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const std::string
         return nullptr;
     }
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    if (!passesCheck(db.get(), failure) || !execute(db.get(), kSchema, failure)) return nullptr;
+    if (!passesCheck(db.get(), failure)) return nullptr;
+    // A new file takes the journal first: the table then costs one synced append to the log,
+    // where a rollback journal synced the journal, its folder and the file for the table and
+    // again for the switch (eight syncs on a first start, each up to half a second on a busy disk).
+    bool empty = false;
+    if (!isEmpty(db.get(), empty, failure) || (empty && !execute(db.get(), kJournal, failure)) ||
+        !execute(db.get(), kSchema, failure))
+        return nullptr;
     std::unique_ptr<SqliteSettingsStore> store(
         new SqliteSettingsStore(std::move(db), std::move(where)));
     // The statements check the table is ours before the journal switch writes to the file: a
     // file that is moved aside is moved as it was found.
-    if (!store->prepareStatements(failure) || !execute(store->db_.get(), kJournal, failure))
+    if (!store->prepareStatements(failure) ||
+        (!empty && !execute(store->db_.get(), kJournal, failure)))
         return nullptr;
     return store;
 }

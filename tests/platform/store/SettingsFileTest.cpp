@@ -88,6 +88,44 @@ TEST(SettingsFileTest, EmptyFileIsAFreshStoreNotACorruptOne) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+std::string journalMode(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA journal_mode",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &mode, nullptr);
+    sqlite3_close(db);
+    return mode;
+}
+
+// A new file takes the log before its table is made; a file an older build left with a rollback
+// journal switches after its table is checked. Both keep what they hold.
+TEST(SettingsFileTest, NewAndOlderFilesBothEndInTheWriteAheadLog) {
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older file" : "new file");
+        TempFolder folder;
+        const fs::path file = folder / "settings.db";
+        if (older)
+            runSql(file,
+                   "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                   "WITHOUT ROWID; INSERT INTO settings VALUES ('LevelIndex', 3);");
+        LogCapture log;
+        auto store = SettingsStore::openFile(file);
+        store->setInt("CoinsOwned", 5);
+        store.reset();
+        EXPECT_EQ(journalMode(file), "wal");
+        EXPECT_EQ(SettingsStore::openFile(file)->all(),
+                  older ? (std::map<std::string, Value>{{"CoinsOwned", 5}, {"LevelIndex", 3}})
+                        : (std::map<std::string, Value>{{"CoinsOwned", 5}}));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
 void makeFullStore(const fs::path& file) {
     auto store = SettingsStore::openFile(file);
     for (int i = 0; i < 300; ++i)
