@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -34,9 +35,10 @@ struct Window::Impl {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+// One try at a window with a GL 3.3 core context; says why not in `failure`.
+std::unique_ptr<Window::Impl> Window::tryOpen(const WindowOptions& options, std::string& failure) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        logf("Window: no display ({})", SDL_GetError());
+        failure = fmt::format("no display ({})", SDL_GetError());
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -51,16 +53,35 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!impl->window) {
-        logf("Window: cannot open a {} x {} window ({})", options.width, options.height,
-             SDL_GetError());
+        failure = fmt::format("cannot open a {} x {} window ({})", options.width, options.height,
+                              SDL_GetError());
         return nullptr;
     }
     impl->gl = SDL_GL_CreateContext(impl->window);
     if (!impl->gl) {
-        logf("Window: no OpenGL 3.3 core context ({})", SDL_GetError());
+        failure = fmt::format("no OpenGL 3.3 core context ({})", SDL_GetError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->gl);
+    return impl;
+}
+
+// On X11, GL is reached through EGL unless the environment chose: SDL's GLX path loads the
+// driver twice (once to probe its extensions), some 40 ms of a start with a software driver. A
+// display without EGL gets GLX.
+std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+    const bool chosen = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) != nullptr;
+    if (!chosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    std::string failure;
+    auto impl = tryOpen(options, failure);
+    if (!impl && !chosen) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        impl = tryOpen(options, failure);
+    }
+    if (!impl) {
+        logf("Window: {}", failure);
+        return nullptr;
+    }
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

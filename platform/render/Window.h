@@ -51,6 +51,7 @@ class Window {
 
   private:
     struct Impl;
+    static std::unique_ptr<Impl> tryOpen(const WindowOptions& options, std::string& failure);
     explicit Window(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
