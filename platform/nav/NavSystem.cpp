@@ -82,6 +82,7 @@ void NavSystem::Impl::enterCrowd(AgentProxy& a) {
     const Vec3 at = a.agent->transform().position();
     const dtCrowdAgentParams params = paramsFor(*a.agent);
     a.index = crowd->addAgent(&at.x, &params);
+    a.placedAt = Vec3{NAN};  // the crowd may have moved it onto the mesh
     if (a.index < 0 && !fullLogged) {
         logf("NavSystem: the crowd is full ({} agents); raise maxAgents", settings.maxAgents);
         fullLogged = true;
@@ -153,7 +154,9 @@ void NavSystem::Impl::computePath(AgentProxy& a) {
 }
 
 // Speed for this frame: none when stopped or arrived; with auto-braking, no faster than what
-// still lets it stop at the stopping distance (v^2 = 2 a d).
+// still lets it stop at the stopping distance (v^2 = 2 a d). A halted agent asks for no
+// avoidance or separation: both would only scale its zero speed, and sampling velocities is
+// the crowd's dearest step (most of a crowd stands and shoots). Others still push it aside.
 void NavSystem::Impl::steer(AgentProxy& a) {
     dtCrowdAgent* ag = a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
     if (!ag) return;
@@ -163,6 +166,7 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     const bool halt = agent.stopped() || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
     if (halt) {
         p.maxSpeed = 0;
+        p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
         dtVset(ag->vel, 0, 0, 0);
     } else if (agent.autoBraking && a.hasPath) {
         p.maxSpeed = std::min(agent.speed, std::sqrt(2 * agent.acceleration * ahead));
@@ -170,12 +174,18 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     crowd->updateAgentParameters(a.index, &p);
 }
 
+// An agent that neither moved nor turned leaves its object alone: writing the same place would
+// mark the object and everything under it changed (its bones, its bar, its colliders).
 void NavSystem::Impl::place(AgentProxy& a, float dt) {
     const dtCrowdAgent* ag = crowdAgent(a);
     if (!ag) return;
     Transform& t = a.agent->transform();
-    const Quat turned = turnTowards(t.rotation(), toVec(ag->vel), a.agent->angularSpeed * dt);
-    t.setPositionAndRotation(toVec(ag->npos), turned);
+    const Quat current = t.rotation();
+    const Quat turned = turnTowards(current, toVec(ag->vel), a.agent->angularSpeed * dt);
+    const Vec3 at = toVec(ag->npos);
+    if (at == a.placedAt && turned == current) return;
+    t.setPositionAndRotation(at, turned);
+    a.placedAt = at;
     a.seenVersion = t.version();
 }
 

@@ -3,6 +3,7 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct AgentProxy {
     bool hasPath = false;
     Vec3 target{0};  // as requested, then the path's end
     uint64_t seenVersion = 0;
+    Vec3 placedAt{NAN};  // the crowd's position last written to the object
     // The path length ahead, computed once per crowd update.
     mutable float remaining = 0;
     mutable bool remainingValid = false;

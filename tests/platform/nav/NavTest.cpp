@@ -195,21 +195,52 @@ TEST_F(Nav, WarpPlacesTheAgentOnTheMeshAndDropsItsPath) {
     EXPECT_FALSE(a.warp({50, 0, 50}));
 }
 
+// A walks across the floor towards B's start; B walks the other way, or stands just off A's
+// line (a standing agent steers no more, but the walker still goes round it).
 TEST_F(Nav, AgentsCrossingPathsKeepApart) {
-    NavAgent& a = agentAt({-8, 0, 7}, "A");
-    NavAgent& b = agentAt({8, 0, 7}, "B");
-    world.step(1);
-    a.setDestination({8, 0, 7});
-    b.setDestination({-8, 0, 7});
-    float closest = 100;
-    for (int i = 0; i < 400; ++i) {
+    const struct {
+        const char* name;
+        Vec3 bStart;
+        bool bWalks;
+    } cases[] = {{"both walk", {8, 0, 7}, true}, {"one stands", {0, 0, 7.3}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& a = agentAt({-8, 0, 7}, "A");
+        NavAgent& b = agentAt(c.bStart, "B");
         world.step(1);
-        closest =
-            std::min(closest, glm::length(a.transform().position() - b.transform().position()));
+        a.setDestination({8, 0, 7});
+        if (c.bWalks) b.setDestination({-8, 0, 7});
+        float closest = 100;
+        for (int i = 0; i < 400; ++i) {
+            world.step(1);
+            closest =
+                std::min(closest, glm::length(a.transform().position() - b.transform().position()));
+        }
+        EXPECT_GT(closest, (a.radius + b.radius) * 0.8f);
+        EXPECT_LT(a.remainingDistance(), 0.5f);
+        if (c.bWalks) {
+            EXPECT_LT(b.remainingDistance(), 0.5f);
+        }
+        world.destroy(a.gameObject());
+        world.destroy(b.gameObject());
+        world.step(1);
     }
-    EXPECT_GT(closest, (a.radius + b.radius) * 0.8f);
-    EXPECT_LT(a.remainingDistance(), 0.5f);
-    EXPECT_LT(b.remainingDistance(), 0.5f);
+}
+
+// The crowd writes an object's place only when its agent moved or turned; an object moved by
+// code takes its agent along and stays where it was put.
+TEST_F(Nav, AnAgentAtRestLeavesItsObjectAloneAndFollowsCodeThatMovesIt) {
+    NavAgent& a = agentAt({-8, 0, -8});
+    world.step(2);
+    const uint64_t resting = a.transform().version();
+    world.step(10);
+    EXPECT_EQ(a.transform().version(), resting);
+    a.transform().setPosition({-6, 0, -7});
+    world.step(10);
+    const Vec3 at = a.transform().position();
+    EXPECT_NEAR(glm::length(Vec2(at.x, at.z) - Vec2(-6, -7)), 0, 0.01f);
+    a.setDestination({-8, 0, -8});  // and walks back from there
+    EXPECT_TRUE(walk(a, 600));
 }
 
 TEST_F(Nav, WithoutAMeshARequestEndsAtOnceWithoutAPath) {
@@ -284,7 +315,9 @@ TEST_F(Nav, DegenerateOrOversizedLevelsBuildNoMeshAndSaySo) {
         {{0, 0, 0}, {0, 0, 0}, "spans 0 x 0 cells of 0.2 m (nothing to walk on)"},
         {{0, 0, 0}, {0, 1, 30}, "spans 0 x 150 cells of 0.2 m (nothing to walk on)"},
         {{0, -0.5f, 0}, {1e6f, 1, 1e6f}, "reaches past 100000 m from the origin"},
-        {{0, -0.5f, 0}, {1e4f, 1, 1e4f}, "spans 50000 x 50000 cells of 0.2 m (more than 2048 x 2048)"},
+        {{0, -0.5f, 0},
+         {1e4f, 1, 1e4f},
+         "spans 50000 x 50000 cells of 0.2 m (more than 2048 x 2048)"},
         {{1e7f, 0, 0}, {20, 1, 20}, "reaches past 100000 m from the origin"},
     };
     for (const Case& c : cases) {
@@ -293,7 +326,9 @@ TEST_F(Nav, DegenerateOrOversizedLevelsBuildNoMeshAndSaySo) {
         addBox("Floor", c.at, c.size, 0);
         LogCapture log;
         world.step(1);
-        EXPECT_EQ(log.count(std::string("NavMesh: the level's ") + (c.line[0] == 's' ? "walkable geometry " : "geometry ") + c.line), 1)
+        EXPECT_EQ(log.count(std::string("NavMesh: the level's ") +
+                            (c.line[0] == 's' ? "walkable geometry " : "geometry ") + c.line),
+                  1)
             << c.line << (log.lines().empty() ? "" : "\ngot: " + log.lines().front());
         EXPECT_FALSE(nav.mesh().nearestPoint(c.at, {1, 1, 1}));
     }
@@ -301,5 +336,6 @@ TEST_F(Nav, DegenerateOrOversizedLevelsBuildNoMeshAndSaySo) {
     level = &world.createObject("Level");
     addBox("Floor", {0, -0.5f, 0}, {20, 1, 20}, 0);
     world.step(1);
-    EXPECT_TRUE(nav.mesh().nearestPoint({0, 0, 8}, {0.2f, 0.5f, 0.2f})) << "a sound level builds again";
+    EXPECT_TRUE(nav.mesh().nearestPoint({0, 0, 8}, {0.2f, 0.5f, 0.2f}))
+        << "a sound level builds again";
 }
