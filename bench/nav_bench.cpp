@@ -1,6 +1,10 @@
 // Navigation costs: building the navmesh of a 40 x 40 m level, one frame of a crowd of 50
-// agents, and one path query across the level.
+// agents, one frame of 200 agents packed into a yard chasing one point, and one path query
+// across the level.
+#include <fstream>
+
 #include "bench/BenchReport.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavAgent.h"
@@ -12,27 +16,44 @@ namespace {
 
 using namespace platform;
 
-// A floor with outer walls and a grid of 36 crates and pillars.
-struct Level {
+// A walled floor of `width` x `depth` m around the origin.
+struct Arena {
     World world;
     PhysicsWorld& physics = world.addSubsystem(std::make_unique<PhysicsWorld>());
     NavSystem& nav = world.addSubsystem(std::make_unique<NavSystem>());
 
-    Level() {
-        box({0, -0.5f, 0}, {40, 1, 40});
+    Arena(float width, float depth) {
+        applyShippedSettings();
+        box({0, -0.5f, 0}, {width, 1, depth});
         for (float s : {-1.0f, 1.0f}) {
-            box({19.5f * s, 1, 0}, {1, 2, 40});
-            box({0, 1, 19.5f * s}, {40, 2, 1});
+            box({(width / 2 - 0.5f) * s, 1, 0}, {1, 2, depth});
+            box({0, 1, (depth / 2 - 0.5f) * s}, {width, 2, 1});
         }
-        for (int i = 0; i < 36; ++i)
-            box({-15.0f + 6.0f * float(i % 6), 1, -15.0f + 6.0f * float(i / 6)},
-                {1.0f + float(i % 3), 2, 1.5f});
-        world.step(1);
+    }
+    // The layer names and the "navigation" block the game starts with.
+    void applyShippedSettings() {
+        auto read = [](const char* file) {
+            std::ifstream in(std::string(VANTOREL_RESOURCES "/Settings/") + file + ".json");
+            return Json::parse(in, nullptr, true, true);
+        };
+        LoadContext ctx("Settings");
+        Layers::load(read("Layers"), ctx);
+        nav.applySettings(read("Physics")["navigation"], ctx);
     }
     void box(Vec3 at, Vec3 size) {
         GameObject& o = world.createObject("Box");
         o.transform().setPosition(at);
         o.addComponent<BoxCollider>().setSize(size);
+    }
+};
+
+// 40 x 40 m with a grid of 36 crates and pillars.
+struct Level : Arena {
+    Level() : Arena(40, 40) {
+        for (int i = 0; i < 36; ++i)
+            box({-15.0f + 6.0f * float(i % 6), 1, -15.0f + 6.0f * float(i / 6)},
+                {1.0f + float(i % 3), 2, 1.5f});
+        world.step(1);
     }
 };
 
@@ -67,6 +88,40 @@ void BM_NavCrowdFrame50(benchmark::State& state) {
 }
 BENCHMARK(BM_NavCrowdFrame50)->Unit(benchmark::kMicrosecond);
 
+// The first level's yard packed with 200 agents 0.95 m apart in rows 2 m apart, chasing one
+// point as enemies chase the hero: a new path every other frame, a halt within their shooting
+// range, and on again once pushed out of it. Most of them end up standing in a jam.
+void BM_NavCrowdPacked200(benchmark::State& state) {
+    Arena yard(22, 32);
+    yard.world.step(1);
+    constexpr float kShootingRange = 4.2f;
+    const Vec3 chased{0, 0, -4};
+    std::vector<NavAgent*> agents;
+    for (int k = 0; k < 200; ++k) {
+        GameObject& o = yard.world.createObject("Agent");
+        o.transform().setPosition({-9.5f + 0.95f * float(k % 20), 0, -2 + 2.0f * float(k / 20)});
+        NavAgent& a = o.addComponent<NavAgent>();
+        a.speed = 2.5f;
+        a.stoppingDistance = kShootingRange;
+        agents.push_back(&a);
+    }
+    yard.world.time().frameDeltaTime = 1.0f / 60;
+    int frame = 0;
+    auto chase = [&] {
+        for (NavAgent* a : agents) {
+            if (a->pathPending()) continue;
+            const bool inRange = a->hasPath() && a->remainingDistance() < kShootingRange;
+            inRange ? a->stop() : a->resume();
+            if (frame % 2 == 0) a->setDestination(chased);
+        }
+        yard.nav.beginFrame(yard.world);
+        ++frame;
+    };
+    for (int i = 0; i < 120; ++i) chase();  // into the jam, as the game's warm-up does
+    for (auto _ : state) chase();
+}
+BENCHMARK(BM_NavCrowdPacked200)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 void BM_NavPathQuery(benchmark::State& state) {
     Level level;
     std::vector<Vec3> corners;
@@ -81,6 +136,8 @@ BENCHMARK(BM_NavPathQuery)->Unit(benchmark::kMicrosecond);
 const bool budgets =
     bench::budget("BM_NavBuild40x40", {"nav_build_40x40", "ms", 50}) &&
     bench::budget("BM_NavCrowdFrame50", {"nav_crowd_frame_50_agents", "ms", 0.5}) &&
+    bench::budget("BM_NavCrowdPacked200/iterations:300",
+                  {"nav_crowd_frame_200_packed", "ms", 1.5}) &&
     bench::budget("BM_NavPathQuery", {"nav_path_query", "us", 50});
 
 }  // namespace

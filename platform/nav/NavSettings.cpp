@@ -15,6 +15,10 @@ const std::vector<FieldInfo>& NavSettings::fields() {
         field("cellSize", &NavSettings::cellSize),
         field("cellHeight", &NavSettings::cellHeight),
         field("maxAgents", &NavSettings::maxAgents),
+        field("avoidanceRange", &NavSettings::avoidanceRange),
+        field("avoidanceDivisions", &NavSettings::avoidanceDivisions),
+        field("avoidanceRings", &NavSettings::avoidanceRings),
+        field("avoidanceDepth", &NavSettings::avoidanceDepth),
     };
     return f;
 }
@@ -41,6 +45,10 @@ void NavSettings::check(LoadContext& ctx) {
     keepAbove(ctx, "cellSize", cellSize, 0.01f, d.cellSize);
     keepAbove(ctx, "cellHeight", cellHeight, 0.01f, d.cellHeight);
     keepAbove(ctx, "maxAgents", maxAgents, 0, d.maxAgents);
+    keepAbove(ctx, "avoidanceRange", avoidanceRange, 0.0f, d.avoidanceRange);
+    keepAbove(ctx, "avoidanceDivisions", avoidanceDivisions, 0, d.avoidanceDivisions);
+    keepAbove(ctx, "avoidanceRings", avoidanceRings, 0, d.avoidanceRings);
+    keepAbove(ctx, "avoidanceDepth", avoidanceDepth, 0, d.avoidanceDepth);
 }
 
 }  // namespace platform

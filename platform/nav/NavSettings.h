@@ -17,6 +17,14 @@ struct NavSettings {
     float cellSize = 0.2f;   // horizontal resolution of the build
     float cellHeight = 0.1f;
     int maxAgents = 128;
+    // Local steering in the crowd. An agent keeps apart from and steers around the others and
+    // the walls within `avoidanceRange` agent radii (at most the nearest six agents count), and
+    // picks its velocity from rings x divisions samples around the one it wants, refined
+    // `avoidanceDepth` times.
+    float avoidanceRange = 8;
+    int avoidanceDivisions = 5;
+    int avoidanceRings = 2;
+    int avoidanceDepth = 2;
 
     static const std::vector<FieldInfo>& fields();
     // Values that would break the build are logged with `ctx` and replaced by defaults.

@@ -20,13 +20,13 @@ Vec3 toVec(const float* p) {
     return {p[0], p[1], p[2]};
 }
 
-dtCrowdAgentParams paramsFor(const NavAgent& a) {
+dtCrowdAgentParams paramsFor(const NavAgent& a, const NavSettings& s) {
     dtCrowdAgentParams p{};
     p.radius = a.radius;
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = a.speed;
-    p.collisionQueryRange = a.radius * 8;
+    p.collisionQueryRange = a.radius * s.avoidanceRange;
     p.pathOptimizationRange = a.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
@@ -68,19 +68,18 @@ void NavSystem::Impl::resetCrowd() {
     if (!mesh.ready()) return;
     crowd.reset(dtAllocCrowd());
     crowd->init(settings.maxAgents, settings.agentRadius * 2, mesh.impl().mesh.get());
-    // Detour's default avoidance samples deeply; a shallower search still steers small groups
-    // apart well and costs a fraction (the crowd benchmark holds this to its budget).
+    // Detour clamps divisions and rings to its pattern's size; the depth is a loop count.
     dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
+    avoid.adaptiveDivs = uint8_t(std::min(settings.avoidanceDivisions, DT_MAX_PATTERN_DIVS));
+    avoid.adaptiveRings = uint8_t(std::min(settings.avoidanceRings, DT_MAX_PATTERN_RINGS));
+    avoid.adaptiveDepth = uint8_t(std::min(settings.avoidanceDepth, 255));
     crowd->setObstacleAvoidanceParams(0, &avoid);
 }
 
 void NavSystem::Impl::enterCrowd(AgentProxy& a) {
     if (!crowd || a.index >= 0) return;
     const Vec3 at = a.agent->transform().position();
-    const dtCrowdAgentParams params = paramsFor(*a.agent);
+    const dtCrowdAgentParams params = paramsFor(*a.agent, settings);
     a.index = crowd->addAgent(&at.x, &params);
     a.placedAt = Vec3{NAN};  // the crowd may have moved it onto the mesh
     if (a.index < 0 && !fullLogged) {
@@ -161,7 +160,7 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     dtCrowdAgent* ag = a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
     if (!ag) return;
     const NavAgent& agent = *a.agent;
-    dtCrowdAgentParams p = paramsFor(agent);
+    dtCrowdAgentParams p = paramsFor(agent, settings);
     const float ahead = a.hasPath ? remainingDistance(a) - agent.stoppingDistance : 0;
     const bool halt = agent.stopped() || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
     if (halt) {

@@ -294,13 +294,18 @@ TEST_F(Nav, BadSettingsAreLoggedAndReplaced) {
     LogCapture logs;
     LoadContext ctx("Settings/Physics.json");
     nav.applySettings(
-        Json::parse(R"({"agentRadius": -1, "cellSize": 0, "obstacle": ["Obstacle"]})"), ctx);
+        Json::parse(
+            R"({"agentRadius": -1, "cellSize": 0, "avoidanceDepth": 0, "avoidanceRings": 3,
+                "obstacle": ["Obstacle"]})"),
+        ctx);
     EXPECT_FLOAT_EQ(nav.settings().agentRadius, NavSettings{}.agentRadius);
     EXPECT_FLOAT_EQ(nav.settings().cellSize, NavSettings{}.cellSize);
+    EXPECT_EQ(nav.settings().avoidanceDepth, NavSettings{}.avoidanceDepth);
+    EXPECT_EQ(nav.settings().avoidanceRings, 3);
     EXPECT_EQ(nav.settings().obstacle.bits, 1u << kObstacle);
     EXPECT_TRUE(logs.contains("Settings/Physics.json"));
-    EXPECT_TRUE(logs.contains("agentRadius"));
-    EXPECT_TRUE(logs.contains("cellSize"));
+    for (const char* field : {"agentRadius", "cellSize", "avoidanceDepth"})
+        EXPECT_TRUE(logs.contains(field)) << field;
 }
 
 }  // namespace
