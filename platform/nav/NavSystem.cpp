@@ -34,6 +34,16 @@ dtCrowdAgentParams paramsFor(const NavAgent& a, const NavSettings& s) {
     return p;
 }
 
+// A halted agent asks for no avoidance or separation: both would only scale its zero speed, and
+// sampling velocities is the crowd's dearest step (most of a crowd stands and shoots). Others
+// still push it aside, so it looks for neighbours (and walls) only as far as one can touch it;
+// the crowd takes agents up to twice the navmesh's radius.
+void holdStill(dtCrowdAgentParams& p, const NavSettings& s) {
+    p.maxSpeed = 0;
+    p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
+    p.collisionQueryRange = std::min(p.collisionQueryRange, p.radius + 2 * s.agentRadius);
+}
+
 // Turns `current` towards the direction of motion by at most `maxDegrees`.
 Quat turnTowards(Quat current, Vec3 velocity, float maxDegrees) {
     const Vec3 flat{velocity.x, 0, velocity.z};
@@ -153,9 +163,8 @@ void NavSystem::Impl::computePath(AgentProxy& a) {
 }
 
 // Speed for this frame: none when stopped or arrived; with auto-braking, no faster than what
-// still lets it stop at the stopping distance (v^2 = 2 a d). A halted agent asks for no
-// avoidance or separation: both would only scale its zero speed, and sampling velocities is
-// the crowd's dearest step (most of a crowd stands and shoots). Others still push it aside.
+// still lets it stop at the stopping distance (v^2 = 2 a d). The walls a halted agent gathered
+// are too few to steer by (see holdStill): they are gathered again when it sets off.
 void NavSystem::Impl::steer(AgentProxy& a) {
     dtCrowdAgent* ag = a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
     if (!ag) return;
@@ -164,12 +173,14 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     const float ahead = a.hasPath ? remainingDistance(a) - agent.stoppingDistance : 0;
     const bool halt = agent.stopped() || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
     if (halt) {
-        p.maxSpeed = 0;
-        p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
+        holdStill(p, settings);
         dtVset(ag->vel, 0, 0, 0);
-    } else if (agent.autoBraking && a.hasPath) {
-        p.maxSpeed = std::min(agent.speed, std::sqrt(2 * agent.acceleration * ahead));
+    } else {
+        if (a.halted) ag->boundary.reset();
+        if (agent.autoBraking && a.hasPath)
+            p.maxSpeed = std::min(agent.speed, std::sqrt(2 * agent.acceleration * ahead));
     }
+    a.halted = halt;
     crowd->updateAgentParameters(a.index, &p);
 }
 

@@ -19,6 +19,7 @@ struct AgentProxy {
     int index = -1;  // in the crowd; -1 while off the mesh or before it exists
     bool pending = false;
     bool hasPath = false;
+    bool halted = false;  // in the last crowd update
     Vec3 target{0};  // as requested, then the path's end
     uint64_t seenVersion = 0;
     Vec3 placedAt{NAN};  // the crowd's position last written to the object

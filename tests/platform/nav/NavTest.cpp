@@ -227,6 +227,15 @@ TEST_F(Nav, AgentsCrossingPathsKeepApart) {
     }
 }
 
+// Standing agents steer no more, but the crowd still pushes apart those that overlap.
+TEST_F(Nav, StandingAgentsPlacedOnTopOfEachOtherArePushedApart) {
+    NavAgent& a = agentAt({-6, 0, 7}, "A");
+    NavAgent& b = agentAt({-5.7f, 0, 7}, "B");
+    world.step(60);
+    const Vec3 gap = a.transform().position() - b.transform().position();
+    EXPECT_GT(glm::length(Vec2(gap.x, gap.z)), (a.radius + b.radius) * 0.9f);
+}
+
 // The crowd writes an object's place only when its agent moved or turned; an object moved by
 // code takes its agent along and stays where it was put.
 TEST_F(Nav, AnAgentAtRestLeavesItsObjectAloneAndFollowsCodeThatMovesIt) {
