@@ -60,17 +60,18 @@ NavGeometry NavGeometry::gather(const PhysicsWorld& physics, const NavSettings& 
     return g;
 }
 
-uint64_t NavGeometry::digest(const PhysicsWorld& physics, const NavSettings& settings) {
-    Hash h;
+NavGeometry::Digest NavGeometry::digest(const PhysicsWorld& physics, const NavSettings& settings) {
+    Hash members;
+    Hash poses;
     physics.forEachStaticSolid([&](const Collider& c) {
         if (!counts(c, settings)) return;
-        h.add(c.id().packed());
-        h.add(c.gameObject().layer());
-        h.add(c.worldCenter());
-        h.add(c.worldRotation());
-        h.add(c.worldShape().localHalfSize());
+        members.add(c.id().packed());
+        members.add(c.gameObject().layer());
+        members.add(c.worldShape().localHalfSize());
+        poses.add(c.worldCenter());
+        poses.add(c.worldRotation());
     });
-    return h.value;
+    return {members.value, poses.value};
 }
 
 }  // namespace platform

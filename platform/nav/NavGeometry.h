@@ -23,8 +23,14 @@ struct NavGeometry {
     bool empty() const { return triangles.empty(); }
 
     static NavGeometry gather(const PhysicsWorld& physics, const NavSettings& settings);
-    // Changes when the colliders that `gather` would read move, change or come and go.
-    static uint64_t digest(const PhysicsWorld& physics, const NavSettings& settings);
+    // Of the colliders that `gather` would read: `members` changes when they come and go or
+    // change layer or size, `poses` when they move or turn.
+    struct Digest {
+        uint64_t members = 0;
+        uint64_t poses = 0;
+        bool operator==(const Digest&) const = default;
+    };
+    static Digest digest(const PhysicsWorld& physics, const NavSettings& settings);
 };
 
 }  // namespace platform

@@ -62,10 +62,32 @@ bool NavSystem::Impl::rebuild(World& world) {
     PhysicsWorld* physics = PhysicsWorld::of(world);
     if (!physics) return false;
     seenStaticVersion = physics->staticGeometryVersion();
-    builtDigest = NavGeometry::digest(*physics, settings);
-    const bool built = mesh.build(NavGeometry::gather(*physics, settings), settings);
+    built = NavGeometry::digest(*physics, settings);
+    meshBehind = false;
+    const bool ready = mesh.build(NavGeometry::gather(*physics, settings), settings);
     resetCrowd();
-    return built;
+    return ready;
+}
+
+// Colliders that come or go (a level placed or cleared) are built in at once. One that moves
+// (a door swinging open) is built in once it has rested for a physics step, not at each step
+// of its way: a build takes milliseconds, and a mesh of the door half open helps no one.
+void NavSystem::Impl::followStaticGeometry(World& world) {
+    PhysicsWorld* physics = PhysicsWorld::of(world);
+    if (!physics) return;
+    const double step = world.time().fixedTime;
+    if (physics->staticGeometryVersion() != seenStaticVersion) {
+        seenStaticVersion = physics->staticGeometryVersion();
+        const NavGeometry::Digest now = NavGeometry::digest(*physics, settings);
+        if (now.members != built.members) {
+            rebuild(world);
+            return;
+        }
+        meshBehind = now.poses != built.poses;
+        movedAtStep = step;
+    } else if (meshBehind && step != movedAtStep) {
+        rebuild(world);
+    }
 }
 
 void NavSystem::Impl::resetCrowd() {
@@ -258,11 +280,7 @@ const NavMesh& NavSystem::mesh() const {
 
 void NavSystem::beginFrame(World& world) {
     Impl& m = *impl_;
-    if (PhysicsWorld* physics = PhysicsWorld::of(world);
-        physics && physics->staticGeometryVersion() != m.seenStaticVersion) {
-        m.seenStaticVersion = physics->staticGeometryVersion();
-        if (NavGeometry::digest(*physics, m.settings) != m.builtDigest) m.rebuild(world);
-    }
+    m.followStaticGeometry(world);
     if (!m.crowd) {
         for (auto& a : m.agents) m.refuseWithoutMesh(*a);
         return;

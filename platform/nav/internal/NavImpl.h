@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/nav/internal/NavMeshImpl.h"
 
@@ -20,7 +21,7 @@ struct AgentProxy {
     bool pending = false;
     bool hasPath = false;
     bool halted = false;  // in the last crowd update
-    Vec3 target{0};  // as requested, then the path's end
+    Vec3 target{0};       // as requested, then the path's end
     uint64_t seenVersion = 0;
     Vec3 placedAt{NAN};  // the crowd's position last written to the object
     // The path length ahead, computed once per crowd update.
@@ -40,10 +41,13 @@ struct NavSystem::Impl {
     std::unique_ptr<dtCrowd, FreeCrowd> crowd;
     std::vector<std::unique_ptr<nav::AgentProxy>> agents;
     uint64_t seenStaticVersion = 0;
-    uint64_t builtDigest = 0;
+    NavGeometry::Digest built;
+    bool meshBehind = false;  // a static collider moved since the mesh was built
+    double movedAtStep = 0;   // the fixed time of the last move seen
     bool fullLogged = false;
 
     bool rebuild(World& world);
+    void followStaticGeometry(World& world);
     void resetCrowd();
     void enterCrowd(nav::AgentProxy& a);
     void leaveCrowd(nav::AgentProxy& a);

@@ -172,6 +172,35 @@ TEST_F(Nav, PlacingANewLevelRebuildsTheMesh) {
     EXPECT_TRUE(nav.mesh().nearestPoint({100, 0, 0}, {0.2f, 0.5f, 0.2f}));
 }
 
+// A crate slides onto the floor across an agent's way, half a metre a frame: the mesh waits
+// for it to rest, then takes it in, and the agent asks for its path again and goes round.
+TEST_F(Nav, AnObstacleMovedIntoTheWayIsBuiltInOnceItRestsAndTheAgentGoesRound) {
+    NavAgent& a = agentAt({-8, 0, -8.5f});
+    world.step(1);
+    a.setDestination({8, 0, -8.5f});
+    GameObject& crate = addBox("Crate", {0, 1, -20}, {2, 2, 2}, kObstacle);  // off the floor
+    world.step(1);
+    for (int i = 1; i <= 23; ++i) {
+        crate.transform().setPosition({0, 1, -20 + 0.5f * float(i)});
+        world.step(1);
+        if (i == 21) {
+            EXPECT_TRUE(nav.mesh().nearestPoint({0, 0, -9.5f}, {0.1f, 0.5f, 0.1f}))
+                << "built while the crate was still moving";
+        }
+    }
+    world.step(3);  // the physics step takes the last move, the next one finds it at rest
+    EXPECT_FALSE(nav.mesh().nearestPoint({0, 0, -8.5f}, {0.1f, 0.5f, 0.1f}));
+    bool throughCrate = false;
+    for (int i = 0; i < 600 && !(!a.pathPending() && a.remainingDistance() < 0.3f); ++i) {
+        world.step(1);
+        const Vec3 p = a.transform().position();
+        if (std::abs(p.x) < 1 + a.radius * 0.9f && std::abs(p.z + 8.5f) < 1 + a.radius * 0.9f)
+            throughCrate = true;
+    }
+    EXPECT_FALSE(throughCrate);
+    EXPECT_LT(a.remainingDistance(), 0.3f);
+}
+
 TEST_F(Nav, UnreachableDestinationLeadsAsNearAsPossible) {
     addBox("Island", {0, -0.5f, 30}, {4, 1, 4}, 0);
     NavAgent& a = agentAt({0, 0, -8});
