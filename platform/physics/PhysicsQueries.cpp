@@ -163,8 +163,9 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     hits.clear();
     if (!normaliseRay(direction, maxDistance)) return std::nullopt;
     impl_->sync(0);
-    RayCallback cb(filterFor(mask, triggers, queriesHitTriggers_), origin, direction, maxDistance,
-                   false, hits);
+    const QueryFilter filter = filterFor(mask, triggers, queriesHitTriggers_);
+    RayCallback cb(filter, origin, direction, maxDistance, false, hits);
+    const TriggerLeaves leaves(impl_->broadphase, filter.triggers);
     impl_->world.rayTest(toBt(origin), toBt(origin + direction * maxDistance), cb);
     if (hits.empty()) return std::nullopt;
     return hits.front();
@@ -175,8 +176,9 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     std::vector<RaycastHit> hits;
     if (!normaliseRay(direction, maxDistance)) return hits;
     impl_->sync(0);
-    RayCallback cb(filterFor(mask, triggers, queriesHitTriggers_), origin, direction, maxDistance,
-                   true, hits);
+    const QueryFilter filter = filterFor(mask, triggers, queriesHitTriggers_);
+    RayCallback cb(filter, origin, direction, maxDistance, true, hits);
+    const TriggerLeaves leaves(impl_->broadphase, filter.triggers);
     impl_->world.rayTest(toBt(origin), toBt(origin + direction * maxDistance), cb);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -189,7 +191,9 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
     if (!normaliseRay(direction, maxDistance) || !(radius > 0)) return std::nullopt;
     impl_->sync(0);
     btSphereShape sphere(radius);
-    SweepCallback cb(filterFor(mask, triggers, queriesHitTriggers_), origin, radius, maxDistance);
+    const QueryFilter filter = filterFor(mask, triggers, queriesHitTriggers_);
+    SweepCallback cb(filter, origin, radius, maxDistance);
+    const TriggerLeaves leaves(impl_->broadphase, filter.triggers);
     const btTransform from(btQuaternion::getIdentity(), toBt(origin));
     const btTransform to(btQuaternion::getIdentity(), toBt(origin + direction * maxDistance));
     impl_->world.convexSweepTest(&sphere, from, to, cb);
@@ -206,6 +210,7 @@ std::vector<ColliderProxy*> overlapping(PhysicsWorld::Impl& impl, Vec3 centre, f
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
     OverlapCallback cb(filter, probe, stopAtFirst);
+    const TriggerLeaves leaves(impl.broadphase, filter.triggers);
     impl.world.contactTest(&probe, cb);
     return std::move(cb.found);
 }

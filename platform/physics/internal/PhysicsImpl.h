@@ -3,6 +3,7 @@
 // queries, debug drawing).
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -25,11 +26,44 @@ class PairFilter final : public btOverlapFilterCallback {
 // steps), and moves within it without touching the tree. Every leaf change searches the tree
 // for new pairs, and shots crossing the yard or enemies with wide sight volumes would otherwise
 // change theirs every step. Pairs stay exact: every test past the tree is made on the shapes.
+//
+// Beside Bullet's trees it keeps a tree of the solid objects alone, for queries that ignore
+// triggers: a crowd's sight volumes cover the yard, and every view ray walked them all. Its
+// leaves copy Bullet's, and it finds no pairs: Bullet's own trees, and the pairs they make in
+// their order (which the solver's order follows), stay as they were.
 class RoomyBroadphase final : public btDbvtBroadphase {
   public:
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                   int shapeType, void* userPtr, int group, int mask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
     btScalar stepLength = btScalar(1.0 / 60);  // of the last fixed step
+    bool queryWantsTriggers = true;            // of the query under way (see TriggerLeaves)
+
+  private:
+    btDbvt solids_;
+    std::unordered_map<const btBroadphaseProxy*, btDbvtNode*> solidLeaves_;
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
+// Tells the broadphase, for the length of one query, whether that query takes triggers.
+class TriggerLeaves {
+  public:
+    TriggerLeaves(RoomyBroadphase& b, bool wanted) : b_(b) { b_.queryWantsTriggers = wanted; }
+    ~TriggerLeaves() { b_.queryWantsTriggers = true; }
+    TriggerLeaves(const TriggerLeaves&) = delete;
+    TriggerLeaves& operator=(const TriggerLeaves&) = delete;
+
+  private:
+    RoomyBroadphase& b_;
 };
 
 // Bullet's dispatcher, with a way back to our world for the trigger near callback.

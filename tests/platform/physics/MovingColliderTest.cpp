@@ -1,6 +1,7 @@
 // Colliders that move stay in the broadphase and are updated where they are; these cases hold
 // the reports and the queries to what a freshly placed collider would give.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "PhysicsFixture.h"
@@ -260,6 +261,72 @@ TEST_F(Walkers, StaticGeometryChangesOnlyWhenAStaticSolidMoves) {
     steps(1);
     EXPECT_NE(physics.staticGeometryVersion(), v);
     EXPECT_EQ(downAt(1, 0), "Wall");
+}
+
+// Queries that ignore triggers walk a tree of solids kept beside Bullet's; they must find what
+// the walk over every object finds once its triggers are left out, while parts move a little,
+// jump, turn into triggers and back, grow, and change bodies.
+TEST_F(Walkers, QueriesIgnoringTriggersFindWhatTheFullWalkFindsOfSolids) {
+    std::vector<Walker> walkers;
+    for (int i = 0; i < 6; ++i)
+        walkers.push_back(walker("W" + std::to_string(i), {2.0f * i, 0, 0}));
+    box("Block", {5, 0, 4}, {2, 1, 2}, false);
+    box("Zone", {3, 0, -3}, {4, 2, 2}, true);
+    auto nearestSolid = [&](Vec3 from, Vec3 dir) -> std::string {
+        for (const RaycastHit& h :
+             physics.raycastAll(from, dir, 30, LayerMask::everything(), TriggerQuery::Collide))
+            if (!h.collider->isTrigger()) return h.collider->gameObject().name();
+        return "none";
+    };
+    auto solidsNear = [&](Vec3 at, TriggerQuery t) {
+        std::vector<std::string> out;
+        for (Collider* c : physics.overlapSphere(at, 1.5f, LayerMask::everything(), t))
+            if (!c->isTrigger()) out.push_back(c->gameObject().name());
+        return out;
+    };
+    auto compare = [&](int round) {
+        for (float x = -1; x <= 13; x += 0.5f) {
+            const Vec3 from{x, 10, 0.5f * std::sin(x)}, down{0, -1, 0};
+            const auto hit =
+                physics.raycast(from, down, 30, LayerMask::everything(), TriggerQuery::Ignore);
+            EXPECT_EQ(hit ? hit->collider->gameObject().name() : "none", nearestSolid(from, down))
+                << "round " << round << " x " << x;
+            const Vec3 at{x, 0.5f, 0.5f};
+            EXPECT_EQ(solidsNear(at, TriggerQuery::Ignore), solidsNear(at, TriggerQuery::Collide))
+                << "round " << round << " x " << x;
+        }
+    };
+    for (int round = 0; round < 24; ++round) {
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            const Vec3 to{2.0f * float(i) + 0.07f * float(round), 0, 0.3f * float(round % 5)};
+            if (i % 2)
+                walkers[i].root->getComponent<Rigidbody>()->movePosition(to);
+            else
+                walkers[i].root->transform().setPosition(to);
+        }
+        const Walker& w = walkers[size_t(round) % walkers.size()];
+        switch (round % 6) {
+            case 1:
+                w.root->transform().setPosition({12, 0, 3});  // a jump across the yard
+                break;
+            case 2:
+                w.part->getComponent<SphereCollider>()->setIsTrigger(true);
+                w.sight->getComponent<SphereCollider>()->setIsTrigger(false);
+                break;
+            case 3:
+                w.part->transform().setLocalScale(Vec3(2.5f));
+                break;
+            case 4:
+                w.part->transform().setParent(&walkers[0].root->transform(), false);
+                break;
+            case 5:
+                w.root->getComponent<Rigidbody>()->setIsKinematic(false);
+                break;
+        }
+        compare(round);
+        steps(1);
+        compare(round);
+    }
 }
 
 }  // namespace
