@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -115,8 +116,33 @@ void enterAll(std::vector<Proxy*>& queue, Add add) {
         add(*p);
         p->inWorld = true;
         p->queued = false;
+        p->boxDue = true;
     }
     queue.clear();
+}
+
+// Whether Bullet's pass before a step has a box to bring up to date: the object moves in steps
+// (it is or follows a dynamic body), or its box is due for another reason (it entered Bullet's
+// world with a box that lacks the margin for contacts the pass adds, or it followed a body that
+// was dynamic until now). Code moves the others, and the sync hands over their boxes when it does.
+template <class Proxy>
+bool boxDueFor(Proxy& p, const BodyProxy* body) {
+    return std::exchange(p.boxDue, false) || (body && body->dynamic());
+}
+
+bool boxMayChange(const btCollisionObject& o) {
+    switch (o.getUserIndex()) {
+        case physics::kColliderObject: {
+            auto& p = *static_cast<ColliderProxy*>(o.getUserPointer());
+            return boxDueFor(p, p.body);
+        }
+        case physics::kBodyObject: {
+            auto& b = *static_cast<BodyProxy*>(o.getUserPointer());
+            return boxDueFor(b, &b);
+        }
+        default:
+            return true;
+    }
 }
 
 int depthOf(const Transform& t) {
@@ -135,6 +161,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (a.layers == 0 || b.layers == 0 || !physics::layersMeet(a.layers, b.layers)) return false;
     if (a.trigger || b.trigger) return true;
     return (a.body && a.body->dynamic()) || (b.body && b.body->dynamic());
+}
+
+void StepWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if ((m_forceUpdateAllAabbs || o->isActive()) && boxMayChange(*o)) updateSingleAabb(o);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,6 +356,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
             b.objectLayers |= 1u << m->layer;
         } else if (m->trigger) {
             if (!m->hasObject()) addOwnObject(*m);
+            m->boxDue = true;  // a dynamic body's last step may have carried it
         } else {
             compound.addChildShape(m->localToBody, m->btShape.get());
             b.objectLayers |= 1u << m->layer;

@@ -73,6 +73,15 @@ class TriggerDispatcher final : public btCollisionDispatcher {
     PhysicsWorld::Impl& owner;
 };
 
+// Bullet's world, which before each step brings up to date only the bounding boxes of what
+// steps move: static and kinematic objects move by code alone, and the sync hands their boxes to
+// the broadphase when they do, so Bullet's pass over every one of them changed nothing.
+class StepWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
@@ -82,7 +91,7 @@ struct PhysicsWorld::Impl {
     TriggerDispatcher dispatcher{&config, *this};
     RoomyBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<physics::ColliderProxy>> colliders;
     std::vector<std::unique_ptr<physics::BodyProxy>> bodies;  // parents before children

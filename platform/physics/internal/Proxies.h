@@ -35,6 +35,7 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     bool queued = false;  // its object waits for the next sync to enter Bullet's world
+    bool boxDue = false;  // for Bullet's pass before the next step (see StepWorld)
     bool hasObject() const { return inWorld || queued; }
     BodyProxy* body = nullptr;
     btTransform localToBody = btTransform::getIdentity();
@@ -54,6 +55,7 @@ struct BodyProxy {
     std::vector<ColliderProxy*> members;  // solid and trigger colliders attached to it
     bool inWorld = false;
     bool queued = false;  // rebuilt, and waits for the next sync to enter Bullet's world
+    bool boxDue = false;  // for Bullet's pass before the next step (see StepWorld)
     // A body of one collider at its own origin uses that collider's shape as it is (no
     // compound); a lone trigger then makes the whole body a trigger, with no object of its own.
     ColliderProxy* direct = nullptr;

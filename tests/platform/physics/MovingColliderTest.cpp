@@ -263,6 +263,23 @@ TEST_F(Walkers, StaticGeometryChangesOnlyWhenAStaticSolidMoves) {
     EXPECT_EQ(downAt(1, 0), "Wall");
 }
 
+// A body the steps moved and code then holds still: its trigger part is met where the last step
+// left it, though only code moves it from then on. (A shot's speed carries the part past all the
+// room its leaf had.)
+TEST_F(Walkers, PartOfABodyMadeKinematicIsMetWhereTheStepsLeftIt) {
+    GameObject& zone = box("Zone", {12, 0, 1}, {2, 2, 2}, true);
+    Recorder& r = recorder(zone);
+    const Walker w = walker("W", {0, 0, 0});
+    auto* body = w.root->getComponent<Rigidbody>();
+    body->setIsKinematic(false);
+    body->setVelocity({600, 0, 0});
+    steps(1);
+    ASSERT_NEAR(w.root->transform().position().x, 12, 0.01f);
+    body->setIsKinematic(true);
+    steps(1);
+    EXPECT_EQ(count(r.events, "enter WSight"), 1);
+}
+
 // Queries that ignore triggers walk a tree of solids kept beside Bullet's; they must find what
 // the walk over every object finds once its triggers are left out, while parts move a little,
 // jump, turn into triggers and back, grow, and change bodies.
