@@ -1,5 +1,5 @@
-// Physics costs: one fixed step with its contact reports for a busy level, and what that step
-// allocates once the level is in a steady state.
+// Physics costs: one fixed step with its contact reports for a busy level, what that step
+// allocates once the level is in a steady state, and view rays through a crowd of sight volumes.
 #include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
 #include "platform/core/World.h"
@@ -97,10 +97,56 @@ void BM_PhysicsStepAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepAllocations)->Iterations(600);
 
+// A 20 x 20 m yard packed with 200 kinematic enemies as the game makes them (a body with a hit
+// box and a 7 m sight volume, both triggers), each casting its view ray at the hero past the
+// volumes, as every enemy that sees the hero does each step.
+struct Crowd {
+    World world;
+    PhysicsWorld& physics = world.addSubsystem(std::make_unique<PhysicsWorld>());
+    std::vector<Vec3> eyes;
+
+    Crowd() {
+        boxAt(world, {0, -0.5f, 0}, {22, 1, 22}, false);
+        boxAt(world, {0, 1, 0}, {0.8f, 2, 0.8f}, false);  // the hero
+        for (int i = 0; i < 200; ++i) {
+            const Vec3 at{-9.5f + float(i % 20), 0, -9.5f + 2.0f * float(i / 20)};
+            GameObject& enemy = world.createObject("Enemy");
+            enemy.transform().setPosition(at);
+            enemy.addComponent<Rigidbody>().setIsKinematic(true);
+            for (float radius : {0.4f, 7.0f}) {
+                GameObject& part = world.createObject("Part", &enemy.transform());
+                part.transform().setLocalPosition({0, 1, 0});
+                auto& c = part.addComponent<SphereCollider>();
+                c.setRadius(radius);
+                c.setIsTrigger(true);
+            }
+            eyes.push_back(at + Vec3{0, 1.6f, 0});
+        }
+        physics.fixedStep(world, 0.02f);
+    }
+};
+
+void BM_PhysicsViewRaysInCrowd(benchmark::State& state) {
+    Crowd crowd;
+    long hits = 0, rays = 0;
+    for (auto _ : state)
+        for (const Vec3& eye : crowd.eyes) {
+            const Vec3 to = Vec3{0, 1, 0} - eye;
+            hits += crowd.physics
+                        .raycast(eye, to, glm::length(to) + 1, LayerMask::everything(),
+                                 TriggerQuery::Ignore)
+                        .has_value();
+            ++rays;
+        }
+    state.counters["hit_share"] = double(hits) / double(rays);
+}
+BENCHMARK(BM_PhysicsViewRaysInCrowd)->Unit(benchmark::kMillisecond);
+
 const bool budgets =
     bench::budget("BM_PhysicsStepBusyLevel", {"physics_step_200_bodies_500_bullets", "ms", 2}) &&
     bench::budget("BM_PhysicsStepAllocations/iterations:600",
-                  {"physics_step_steady_allocations", "allocs", 0, true});
+                  {"physics_step_steady_allocations", "allocs", 0, true}) &&
+    bench::budget("BM_PhysicsViewRaysInCrowd", {"physics_200_view_rays_in_crowd", "ms", 1});
 
 }  // namespace
 
