@@ -1,5 +1,7 @@
 // Colliders that move stay in the broadphase and are updated where they are; these cases hold
 // the reports and the queries to what a freshly placed collider would give.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -285,8 +287,7 @@ TEST_F(Walkers, PartOfABodyMadeKinematicIsMetWhereTheStepsLeftIt) {
 // jump, turn into triggers and back, grow, and change bodies.
 TEST_F(Walkers, QueriesIgnoringTriggersFindWhatTheFullWalkFindsOfSolids) {
     std::vector<Walker> walkers;
-    for (int i = 0; i < 6; ++i)
-        walkers.push_back(walker("W" + std::to_string(i), {2.0f * i, 0, 0}));
+    for (int i = 0; i < 6; ++i) walkers.push_back(walker(fmt::format("W{}", i), {2.0f * i, 0, 0}));
     box("Block", {5, 0, 4}, {2, 1, 2}, false);
     box("Zone", {3, 0, -3}, {4, 2, 2}, true);
     auto nearestSolid = [&](Vec3 from, Vec3 dir) -> std::string {
