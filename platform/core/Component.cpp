@@ -33,12 +33,19 @@ bool Component::compareTag(std::string_view tag) const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!gameObject_ || gameObject_->isTemplate() || gameObject_->constructing_) return;
-    if (!gameObject_->activeInHierarchy()) return;
-    if (enabled)
-        world().activateComponent(*this);
-    else
-        world().deactivateComponent(*this);
+    if (!gameObject_) return;
+    if (!gameObject_->isTemplate() && !gameObject_->constructing_ &&
+        gameObject_->activeInHierarchy()) {
+        if (enabled)
+            world().activateComponent(*this);
+        else
+            world().deactivateComponent(*this);
+    }
+    noteTreeEdit();
+}
+
+void Component::noteTreeEdit() const {
+    if (gameObject_) gameObject_->noteTreeEdit();
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

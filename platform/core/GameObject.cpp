@@ -52,9 +52,15 @@ bool GameObject::isGone(const Component& c) {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (isTemplate() || constructing_) return;
-    const GameObject* parent = parentObject();
-    world_->setActiveInTree(*this, parent ? parent->activeInHierarchy() : true);
+    if (!isTemplate() && !constructing_) {
+        const GameObject* parent = parentObject();
+        world_->setActiveInTree(*this, parent ? parent->activeInHierarchy() : true);
+    }
+    noteTreeEdit();
+}
+
+void GameObject::noteTreeEdit() {
+    for (GameObject* o = this; o; o = o->parentObject()) ++o->treeVersion_;
 }
 
 Component& GameObject::addComponent(const TypeInfo& type) {
@@ -72,6 +78,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (auto* t = dynamic_cast<Transform*>(&ref)) transform_ = t;
     world_->componentAttached(ref);
+    noteTreeEdit();
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {

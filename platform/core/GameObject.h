@@ -34,6 +34,15 @@ class GameObject final : public Object {
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
+    // Counts the changes at and below this object that alter what a walk of its tree meets: an
+    // object activated or deactivated, moved in, out or among its siblings, or destroyed; a
+    // component added, removed, enabled or disabled; a setting a component reports with
+    // noteTreeEdit. A system that keeps what it found under an object walks it again only when
+    // this moved.
+    uint64_t treeVersion() const { return treeVersion_; }
+    // Marks this object and its ancestors changed.
+    void noteTreeEdit();
+
     Transform& transform() const { return *transform_; }
     Scene* scene() const { return scene_; }
     bool isTemplate() const { return scene_ == nullptr; }
@@ -124,6 +133,7 @@ class GameObject final : public Object {
     bool destroyPending_ = false;
     bool constructing_ = false;  // being built by instantiate / loading: no callbacks yet
     size_t storeIndex_ = 0;      // place in the world's object list
+    uint64_t treeVersion_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -15,4 +15,14 @@ inline void noteSceneEdit() {
     ++sceneEditCount();
 }
 
+// A count of objects moved to another parent or to another place among their siblings: beyond
+// objects made and destroyed, what changes the order in which a walk of the scene meets them.
+inline uint64_t& treeMoveCount() {
+    static uint64_t count = 1;
+    return count;
+}
+inline void noteTreeMove() {
+    ++treeMoveCount();
+}
+
 }  // namespace platform

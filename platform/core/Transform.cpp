@@ -149,6 +149,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldScale = lossyScale();
     World& w = world();
     if (!parent_) w.removeRoot(gameObject());
+    if (parent_) parent_->gameObject().noteTreeEdit();
     detachFromParent();
     parent_ = parent;
     if (parent)
@@ -167,6 +168,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     GameObject& o = gameObject();
     if (!o.isTemplate() && !o.constructing_)
         w.setActiveInTree(o, parent ? parent->gameObject().activeInHierarchy() : true);
+    o.noteTreeEdit();
+    noteTreeMove();
 }
 
 int Transform::siblingIndex() const {
@@ -185,6 +188,8 @@ void Transform::setSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    gameObject().noteTreeEdit();
+    noteTreeMove();
 }
 
 void Transform::setAsLastSibling() {

@@ -332,6 +332,7 @@ void World::finishCopy(GameObject& root) {
         o.activeInHierarchy_ = o.activeSelf_ && (p ? p->activeInHierarchy_ : true);
         return true;
     });
+    root.noteTreeEdit();
     awakeTree(root);
 }
 
@@ -444,6 +445,7 @@ void World::destroyComponentNow(Component& c) {
         unlist(c);
         std::erase(pendingStart_, &c);
     }
+    o.noteTreeEdit();
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](const auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
@@ -473,6 +475,7 @@ void World::destroyNow(GameObject& o) {
         }
     }
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyPending_; });
+    o.noteTreeEdit();  // after the callbacks, which may have looked at the tree
     if (o.transform_->parent_)
         o.transform_->detachFromParent();
     else

@@ -71,6 +71,7 @@ void Input::apply(const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::Pointer:
+            pointerReported_ = true;
             pointer_ = e.position;
             if (e.down && !pointerHeld_) pointerDown_ = true;
             if (!e.down && pointerHeld_) pointerUp_ = true;

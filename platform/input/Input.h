@@ -47,6 +47,8 @@ public:
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerDown_; }
     bool pointerUp() const { return pointerUp_; }
+    // Whether a mouse was ever reported (moved or pressed): before that there is no pointer.
+    bool pointerReported() const { return pointerReported_; }
     const std::vector<Touch>& touches() const { return touches_; }
 
     // The joystick direction set by a script or the bot, when one is set (length at most 1).
@@ -77,6 +79,7 @@ private:
     bool up_[size_t(Key::Count)] = {};
     Vec2 pointer_{};
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
+    bool pointerReported_ = false;
     std::vector<Touch> touches_;
     std::vector<InputEvent> queue_;
     std::optional<Vec2> scriptedJoystick_;

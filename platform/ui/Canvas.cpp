@@ -20,14 +20,32 @@ const TypeInfo& Canvas::type() {
     return info;
 }
 
+namespace {
+uint64_t& listEditCount() {
+    static uint64_t count = 1;
+    return count;
+}
+}  // namespace
+
+uint64_t Canvas::listEdits() {
+    return listEditCount();
+}
+
 void Canvas::awake() {
     if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
 }
 void Canvas::onEnable() {
+    ++listEditCount();
     RectTransform::touch(*this);
 }
 void Canvas::onDisable() {
+    ++listEditCount();
     RectTransform::touch(*this);
+}
+// Even a disabled canvas keeps the canvases under it from being top canvases; and a canvas
+// destroyed before its first callback never saw onDisable.
+Canvas::~Canvas() {
+    ++listEditCount();
 }
 
 void Canvas::setRenderMode(RenderMode m) {
@@ -52,6 +70,7 @@ void Canvas::setMatchWidthOrHeight(float m) {
 
 void Canvas::setSortOrder(int s) {
     sortOrder_ = s;
+    ++listEditCount();
     RectTransform::touch(*this);
 }
 

@@ -13,6 +13,7 @@ enum class RenderMode { ScreenSpace, WorldSpace };
 class Canvas final : public Component {
   public:
     PLATFORM_TYPE()
+    ~Canvas() override;
 
     RenderMode renderMode() const { return renderMode_; }
     void setRenderMode(RenderMode m);
@@ -29,6 +30,11 @@ class Canvas final : public Component {
     float scaleFactor() const { return scaleFactor_; }
     // A screen-space canvas places its rectangle over the screen (pixels, origin lower-left).
     void fitScreen(Vec2 screenSize);
+
+    // Counts, over every world, the canvases that came or went (enabled, disabled, activated,
+    // deactivated, destroyed) and the sort order changes: with the moves of objects in the tree,
+    // all that changes the list of top canvases in drawing order.
+    static uint64_t listEdits();
 
     void awake() override;
     void onEnable() override;

@@ -68,8 +68,11 @@ void PointerDispatch::update(const Input& input, const HitTest& hitTest) {
         seen.push_back(id);
         feed(id, t.position, t.phase != Touch::Phase::Ended, false, hitTest);
     }
-    // The mouse is the pointer while no finger is.
-    if (!primaryTouch_) feed(0, input.pointerPosition(), input.pointerHeld(), true, hitTest);
+    // The mouse is the pointer while no finger is; one never reported is no pointer.
+    if (!primaryTouch_ && input.pointerReported())
+        feed(0, input.pointerPosition(), input.pointerHeld(), true, hitTest);
+    else if (!primaryTouch_)
+        pointers_[0].over = false;
     for (auto& [id, s] : pointers_)
         if (id >= kFirstExtraTouch && s.held &&
             std::find(seen.begin(), seen.end(), id) == seen.end())

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/SceneEdits.h"
 #include "platform/core/Sort.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -117,6 +118,21 @@ bool invisible(const MeshPart& part) {
 
 }  // namespace
 
+// A top canvas and what the last walk of its tree found.
+struct CanvasItems {
+    Canvas* canvas = nullptr;
+    uint64_t id = 0;  // the canvas's, to find this again when the canvases are listed anew
+    bool walked = false;
+    uint64_t walkedVersion = 0;  // the canvas object's tree version when walked
+    uint64_t structure = 0;      // the objects walked (a hash of their ids)
+    bool masked = false;         // whether a mask under it clips
+    size_t firstItem = 0, itemCount = 0;
+    // The structure as last laid out: a canvas whose objects and interface tree did not change
+    // keeps its layout.
+    std::optional<uint64_t> laidOutStructure;
+    bool laidOut = false;  // scratch of layout: laid out this time
+};
+
 struct UiSystem::Impl {
     Vec2 screen{1080, 1920};
     NullTextureHost nullHost;
@@ -124,19 +140,15 @@ struct UiSystem::Impl {
     Mat4 viewProjection{1.0f};
     PointerDispatch pointers;
 
-    std::vector<Canvas*> canvases;  // roots, in drawing order
-    std::vector<DrawItem> items;    // in drawing order
-    // Per root canvas: the objects under it (a hash of their ids), as collected and as last
-    // laid out; a canvas whose objects and interface tree did not change keeps its layout.
-    std::vector<uint64_t> structures;
-    std::vector<char> masked;        // per root canvas: whether a mask under it clips
-    std::vector<size_t> firstItems;  // per root canvas: where its items start
-    std::vector<DrawItem> previous;  // scratch of recollectMasked
-    std::unordered_map<uint64_t, uint64_t> laidOutStructures;  // by the canvas's id
-    std::vector<size_t> stale;   // scratch of layout: the canvases to lay out
-    uint64_t structure = 0;      // scratch of walk
-    bool masking = false;        // scratch of walk
-    World* collected = nullptr;  // the world last collected from
+    std::vector<CanvasItems> roots;   // in drawing order
+    std::vector<DrawItem> items;      // in drawing order
+    std::vector<CanvasItems> listed;  // scratch of listCanvases
+    std::vector<DrawItem> previous;   // scratch of recollect
+    uint64_t structure = 0;           // scratch of walk
+    bool masking = false;             // scratch of walk
+    World* collected = nullptr;       // the world last collected from
+    // What the list of top canvases was made from.
+    uint64_t listedMoves = 0, listedCanvasEdits = 0;
     Vec2 lastScreen{0, 0};
     uint64_t lastSignature = ~0ull;
     render::UiDrawList drawList;
@@ -148,10 +160,17 @@ struct UiSystem::Impl {
     const Canvas* canvasOf(const RectTransform& rt) const;
 
     void collect(World& world);
-    void collectCanvas(size_t i);
-    void recollectMasked();
-    std::vector<Canvas*> found;  // scratch of collect, kept between frames
+    void listCanvases(World& world);
+    template <class Again>
+    void recollect(Again&& again);
+    void collectCanvas(CanvasItems& root);
+    std::vector<Canvas*> found;  // scratch of listCanvases, kept between frames
+    // Calls `take` with each element under the point that takes hits, topmost first, until it
+    // returns false.
+    template <class Take>
+    void eachHit(Vec2 p, Take&& take) const;
     std::vector<Graphic*> hits(Vec2 p) const;
+    Graphic* topHit(Vec2 p) const;
     void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
     // Lays out what changed; whether a canvas laid out has masks, whose clips were read before.
@@ -161,54 +180,71 @@ struct UiSystem::Impl {
     void appendMesh(const DrawItem& item);
 };
 
+// Only the canvases whose tree changed are walked again, and those that clip with a mask (a
+// clip follows its mask's placement, which no tree change tells of); the others keep their
+// elements. Nothing of an unchanged tree was destroyed, so their pointers hold.
 void UiSystem::Impl::collect(World& world) {
+    if (&world != collected) roots.clear();
+    if (&world != collected || treeMoveCount() != listedMoves ||
+        Canvas::listEdits() != listedCanvasEdits)
+        listCanvases(world);
     collected = &world;
-    canvases.clear();
+    recollect([](const CanvasItems& r) {
+        return !r.walked || r.masked || r.canvas->gameObject().treeVersion() != r.walkedVersion;
+    });
+}
+
+// The top canvases in drawing order, each with what was found under it before, if anything.
+void UiSystem::Impl::listCanvases(World& world) {
+    listedMoves = treeMoveCount();
+    listedCanvasEdits = Canvas::listEdits();
     world.findObjectsOfType(found);
+    listed.clear();
     for (Canvas* c : found) {
         const GameObject* parent = c->gameObject().parentObject();
         if (c->enabled() && (!parent || !parent->getComponentInParent<Canvas>()))
-            canvases.push_back(c);
+            listed.push_back({.canvas = c, .id = c->id().packed()});
     }
-    stableSortInPlace(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortOrder() < b->sortOrder();
+    stableSortInPlace(listed.begin(), listed.end(), [](const CanvasItems& a, const CanvasItems& b) {
+        return a.canvas->sortOrder() < b.canvas->sortOrder();
     });
-    items.clear();
-    structures.assign(canvases.size(), 0);
-    masked.assign(canvases.size(), false);
-    firstItems.assign(canvases.size(), 0);
-    for (size_t i = 0; i < canvases.size(); ++i) collectCanvas(i);
+    std::unordered_map<uint64_t, const CanvasItems*> before;
+    for (const CanvasItems& r : roots) before.emplace(r.id, &r);
+    for (CanvasItems& r : listed)
+        if (const auto it = before.find(r.id); it != before.end()) {
+            Canvas* live = r.canvas;  // the one kept may be gone; the id tells it is the same
+            r = *it->second;
+            r.canvas = live;
+        }
+    roots.swap(listed);
 }
 
-void UiSystem::Impl::collectCanvas(size_t i) {
-    const Canvas& c = *canvases[i];
-    firstItems[i] = items.size();
+template <class Again>
+void UiSystem::Impl::recollect(Again&& again) {
+    previous.swap(items);
+    items.clear();
+    for (CanvasItems& r : roots) {
+        if (again(r)) {
+            collectCanvas(r);
+            continue;
+        }
+        const auto from = previous.begin() + ptrdiff_t(r.firstItem);
+        r.firstItem = items.size();
+        items.insert(items.end(), from, from + ptrdiff_t(r.itemCount));
+    }
+}
+
+void UiSystem::Impl::collectCanvas(CanvasItems& r) {
+    const Canvas& c = *r.canvas;
+    r.firstItem = items.size();
     structure = 0;
     masking = false;
     walk(c.gameObject(), c, 1, true, {});
-    structures[i] = structure;
-    masked[i] = masking;
-}
-
-// Only the canvases just laid out that clip with a mask are walked again: their clips were read
-// before the layout moved them, and the layout moved nothing else that is collected.
-void UiSystem::Impl::recollectMasked() {
-    previous.swap(items);
-    items.clear();
-    auto again = stale.begin();  // ascending, like the canvases
-    for (size_t i = 0; i < canvases.size(); ++i) {
-        const size_t begin = firstItems[i];
-        const size_t end = i + 1 < canvases.size() ? firstItems[i + 1] : previous.size();
-        const bool laidOut = again != stale.end() && *again == i;
-        if (laidOut) ++again;
-        if (laidOut && masked[i])
-            collectCanvas(i);
-        else {
-            firstItems[i] = items.size();
-            items.insert(items.end(), previous.begin() + ptrdiff_t(begin),
-                         previous.begin() + ptrdiff_t(end));
-        }
-    }
+    r.itemCount = items.size() - r.firstItem;
+    r.structure = structure;
+    r.masked = masking;
+    r.walked = true;
+    r.walkedVersion = c.gameObject().treeVersion();
 }
 
 void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks,
@@ -274,30 +310,28 @@ const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
 // Layout reads only a canvas's own interface tree, so a canvas is laid out again only when that
 // tree was touched, its objects changed, or the screen did.
 bool UiSystem::Impl::layout() {
-    stale.clear();
     bool restructured = false;
-    for (size_t i = 0; i < canvases.size(); ++i) {
-        const auto seen = laidOutStructures.find(canvases[i]->id().packed());
-        const bool moved = seen == laidOutStructures.end() || seen->second != structures[i];
+    int stale = 0;
+    for (CanvasItems& r : roots) {
+        const bool moved = r.laidOutStructure != r.structure;
         restructured = restructured || moved;
-        if (moved || screen != lastScreen || RectTransform::touched(*canvases[i]))
-            stale.push_back(i);
+        r.laidOut = moved || screen != lastScreen || RectTransform::touched(*r.canvas);
+        stale += r.laidOut;
     }
-    if (stale.empty()) return false;
+    if (stale == 0) return false;
     bool clipsMoved = false;
     // A reparented or (de)activated rectangle may change sizes below it.
     if (restructured) RectTransform::forgetSizes(*collected);
-    if (laidOutStructures.size() > 2 * canvases.size()) laidOutStructures.clear();  // gone ones
-    for (const size_t i : stale) {
-        Canvas* c = canvases[i];
-        c->fitScreen(screen);
-        if (auto* rt = c->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
-        laidOutStructures[c->id().packed()] = structures[i];
-        clipsMoved = clipsMoved || masked[i];
+    for (CanvasItems& r : roots) {
+        if (!r.laidOut) continue;
+        r.canvas->fitScreen(screen);
+        if (auto* rt = r.canvas->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
+        r.laidOutStructure = r.structure;
+        clipsMoved = clipsMoved || r.masked;
     }
     RectTransform::forgetTouches(*collected);
     ++layoutRuns;
-    canvasLayouts += int(stale.size());
+    canvasLayouts += stale;
     lastScreen = screen;
     return clipsMoved;
 }
@@ -389,15 +423,18 @@ void UiSystem::updateLayout(World& world) {
         impl_->viewProjection = vp.projection * vp.view;
     }
     impl_->collect(world);
-    if (impl_->layout()) impl_->recollectMasked();
+    // The canvases just laid out that clip with a mask are walked again: their clips were read
+    // before the layout moved them, and the layout moved nothing else that is collected.
+    if (impl_->layout())
+        impl_->recollect([](const CanvasItems& r) { return r.laidOut && r.masked; });
 }
 
 void UiSystem::beginFrame(World& world) {
     updateLayout(world);
     if (Input* input = world.service<Input>())
         impl_->pointers.update(*input, [&](Vec2 p) {
-            const auto hits = impl_->hits(p);
-            return hits.empty() ? nullptr : &hits.front()->gameObject();
+            Graphic* top = impl_->topHit(p);
+            return top ? &top->gameObject() : nullptr;
         });
 }
 
@@ -414,8 +451,8 @@ std::vector<Graphic*> UiSystem::raycast(World& world, Vec2 p) {
     return impl_->hits(p);
 }
 
-std::vector<Graphic*> UiSystem::Impl::hits(Vec2 p) const {
-    std::vector<Graphic*> out;
+template <class Take>
+void UiSystem::Impl::eachHit(Vec2 p, Take&& take) const {
     // Items are in drawing order per canvas, and canvases by sort order, so the reverse walk is
     // topmost first.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -423,9 +460,26 @@ std::vector<Graphic*> UiSystem::Impl::hits(Vec2 p) const {
         const CanvasView view = viewOf(*it->canvas);
         if (!nearRect(view, *it->rect, p)) continue;
         const auto local = toLocal(view, *it->rect, p);
-        if (local && it->rect->rect().contains(*local)) out.push_back(it->graphic);
+        if (local && it->rect->rect().contains(*local) && !take(it->graphic)) return;
     }
+}
+
+std::vector<Graphic*> UiSystem::Impl::hits(Vec2 p) const {
+    std::vector<Graphic*> out;
+    eachHit(p, [&](Graphic* g) {
+        out.push_back(g);
+        return true;
+    });
     return out;
+}
+
+Graphic* UiSystem::Impl::topHit(Vec2 p) const {
+    Graphic* top = nullptr;
+    eachHit(p, [&](Graphic* g) {
+        top = g;
+        return false;
+    });
+    return top;
 }
 
 bool UiSystem::isPointerOverInterface(int pointerId) const {

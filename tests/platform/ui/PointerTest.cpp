@@ -236,6 +236,26 @@ TEST_F(DragSequence, PressAndReleaseInPlaceIsAClickButNotOutside) {
     EXPECT_FALSE(ui.isPointerOverInterface());
 }
 
+// Before the first motion or press the mouse is nowhere, not at the top-left corner; a touch
+// that lifted leaves no pointer over the interface either.
+TEST_F(Pointer, AMouseNeverReportedHoversNothing) {
+    auto& corner = add<Recorder>(image(canvas, "Corner", {-540, 960}, {200, 200}));
+    auto& middle = add<Recorder>(image(canvas, "Middle", {0, 0}, {200, 200}));
+    world.step(2);
+    EXPECT_EQ(corner.events, Events{});
+    EXPECT_FALSE(ui.isPointerOverInterface());
+    input.queueTouch(1, screenAt({0, 0}), true);
+    world.step(1);
+    input.queueTouch(1, screenAt({0, 0}), false);
+    world.step(2);
+    EXPECT_EQ(middle.events, (Events{"enter", "down", "exit", "up", "click"}));
+    EXPECT_FALSE(ui.isPointerOverInterface());
+    EXPECT_EQ(corner.events, Events{});
+    pointer({10, 10}, false);
+    EXPECT_EQ(corner.events, Events{"enter"});
+    EXPECT_TRUE(ui.isPointerOverInterface());
+}
+
 TEST_F(DragSequence, ASecondTouchClicksAButtonWhileTheFirstDrags) {
     Image& buttonImage = image(canvas, "Button", {0, -500}, {200, 100});
     auto& button = add<Button>(buttonImage);
