@@ -41,11 +41,7 @@ void Component::setEnabled(bool enabled) {
         else
             world().deactivateComponent(*this);
     }
-    noteTreeEdit();
-}
-
-void Component::noteTreeEdit() const {
-    if (gameObject_) gameObject_->noteTreeEdit();
+    gameObject_->noteTreeEdit();
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

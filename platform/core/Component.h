@@ -81,11 +81,6 @@ class Component : public Object {
     // Whether a call of `callback` showed that this component has none of its own.
     bool lacks(ComponentCallback callback) const { return (lacking_ >> unsigned(callback)) & 1u; }
 
-  protected:
-    // For a setting that changes what a walk of the object's tree collects (see
-    // GameObject::treeVersion); nothing before the component is attached.
-    void noteTreeEdit() const;
-
   private:
     friend class GameObject;
     friend class World;

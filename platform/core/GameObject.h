@@ -36,9 +36,8 @@ class GameObject final : public Object {
 
     // Counts the changes at and below this object that alter what a walk of its tree meets: an
     // object activated or deactivated, moved in, out or among its siblings, or destroyed; a
-    // component added, removed, enabled or disabled; a setting a component reports with
-    // noteTreeEdit. A system that keeps what it found under an object walks it again only when
-    // this moved.
+    // component added, removed, enabled or disabled. A system that keeps what it found under an
+    // object walks it again only when this moved.
     uint64_t treeVersion() const { return treeVersion_; }
     // Marks this object and its ancestors changed.
     void noteTreeEdit();

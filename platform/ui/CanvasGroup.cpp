@@ -6,24 +6,14 @@ namespace platform::ui {
 
 const TypeInfo& CanvasGroup::type() {
     static const TypeInfo info = makeType<CanvasGroup, Component>(
-        "CanvasGroup",
-        {property("alpha", &CanvasGroup::alpha, &CanvasGroup::setAlpha),
-         property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::setBlocksRaycasts),
-         field("interactable", &CanvasGroup::interactable_)});
+        "CanvasGroup", {property("alpha", &CanvasGroup::alpha, &CanvasGroup::setAlpha),
+                        field("blocksRaycasts", &CanvasGroup::blocksRaycasts_),
+                        field("interactable", &CanvasGroup::interactable_)});
     return info;
 }
 
-// Both are read by the interface's walk of the tree, which is kept until the tree changes.
 void CanvasGroup::setAlpha(float a) {
-    a = clamp01(a);
-    if (alpha_ == a) return;
-    alpha_ = a;
-    noteTreeEdit();
-}
-void CanvasGroup::setBlocksRaycasts(bool b) {
-    if (blocksRaycasts_ == b) return;
-    blocksRaycasts_ = b;
-    noteTreeEdit();
+    alpha_ = clamp01(a);
 }
 
 bool CanvasGroup::allowsInteraction(const GameObject& object) {

@@ -12,7 +12,7 @@ class CanvasGroup final : public Component {
     float alpha() const { return alpha_; }
     void setAlpha(float a);
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void setBlocksRaycasts(bool b);
+    void setBlocksRaycasts(bool b) { blocksRaycasts_ = b; }
     bool interactable() const { return interactable_; }
     void setInteractable(bool b) { interactable_ = b; }
 

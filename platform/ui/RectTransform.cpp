@@ -23,7 +23,7 @@ struct Generation {
 // layout pass reads rectangles only through their parents' and children's rectangles).
 uint64_t treeOf(const Component& c) {
     const Transform* t = &c.transform();
-    while (t->parent() && t->parent()->gameObject().getComponent<RectTransform>()) t = t->parent();
+    while (t->parent() && RectTransform::of(t->parent()->gameObject())) t = t->parent();
     return t->gameObject().id().packed();
 }
 }  // namespace
@@ -56,6 +56,7 @@ void RectTransform::forgetSizes(World& world) {
 }
 bool RectTransform::touched(const Component& inTree) {
     Generation& g = worldState<Generation>(inTree.world());
+    if (g.touched.empty()) return false;
     if (!g.sorted) {
         std::sort(g.touched.begin(), g.touched.end());
         g.touched.erase(std::unique(g.touched.begin(), g.touched.end()), g.touched.end());
@@ -111,12 +112,15 @@ void RectTransform::setSizeWithCurrentAnchors(int axis, float size) {
 const RectTransform::Cache& RectTransform::cache() const {
     const Transform* parent = transform().parent();
     if (cache_.generation == generation(world()) && cache_.parent == parent) return cache_;
-    RectTransform* parentRect =
-        parent ? parent->gameObject().getComponent<RectTransform>() : nullptr;
+    RectTransform* parentRect = parent ? of(parent->gameObject()) : nullptr;
     const Vec2 parentSize = parentRect ? parentRect->size() : Vec2(0);
     cache_ = {generation(world()), parent, parentRect,
               parentSize * (anchorMax_ - anchorMin_) + sizeDelta_};
     return cache_;
+}
+
+RectTransform* RectTransform::of(const GameObject& object) {
+    return static_cast<RectTransform*>(object.getComponent(type()));
 }
 
 RectTransform* RectTransform::parentRect() const {

@@ -35,6 +35,9 @@ class RectTransform final : public Component {
     Vec2 size() const;
     // The nearest ancestor's rectangle, or null at the top of an interface tree.
     RectTransform* parentRect() const;
+    // The object's rectangle, found through the type table rather than by a cast on each
+    // component (the layout asks for it of every object, every pass).
+    static RectTransform* of(const GameObject& object);
 
     // Corners in world space: lower-left, upper-left, upper-right, lower-right.
     std::array<Vec3, 4> worldCorners() const;

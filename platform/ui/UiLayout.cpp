@@ -14,17 +14,24 @@ template <class F>
 void forActiveChildRects(RectTransform& rt, F&& f) {
     for (Transform* child : rt.transform().children())
         if (child->gameObject().activeSelf())
-            if (auto* c = child->gameObject().getComponent<RectTransform>()) f(*c);
+            if (auto* c = RectTransform::of(child->gameObject())) f(*c);
+}
+
+// By the type table rather than a cast on each component: this runs for every object laid out.
+template <class T>
+T* enabledOn(const RectTransform& rt) {
+    auto* c = static_cast<T*>(rt.gameObject().getComponent(T::type()));
+    return c && c->enabled() ? c : nullptr;
 }
 
 void fitUpwards(RectTransform& rt) {
     forActiveChildRects(rt, fitUpwards);
-    if (auto* fitter = rt.getComponent<ContentFitter>(); fitter && fitter->enabled()) fitter->fit();
+    if (auto* fitter = enabledOn<ContentFitter>(rt)) fitter->fit();
 }
 
 void placeDownwards(RectTransform& rt) {
     rt.applyToTransform();
-    if (auto* group = rt.getComponent<LayoutGroup>(); group && group->enabled()) group->arrange();
+    if (auto* group = enabledOn<LayoutGroup>(rt)) group->arrange();
     forActiveChildRects(rt, placeDownwards);
 }
 

@@ -31,6 +31,10 @@ bool insideClip(const ClipRect& c, Vec2 p) {
            (p.x >= c.x && p.y >= c.y && p.x <= c.x + c.width && p.y <= c.y + c.height);
 }
 
+bool sameClip(const ClipRect& a, const ClipRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 ClipRect intersect(const ClipRect& a, const ClipRect& b) {
     if (a.width <= 0) return b;
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -125,12 +129,23 @@ struct CanvasItems {
     bool walked = false;
     uint64_t walkedVersion = 0;  // the canvas object's tree version when walked
     uint64_t structure = 0;      // the objects walked (a hash of their ids)
-    bool masked = false;         // whether a mask under it clips
+    // The masks met, with their screen clips then: while their clips stay, so do the items'.
+    std::vector<std::pair<const RectTransform*, ClipRect>> masks;
+    // The groups met, the items under each, and the settings given to them: a group's fade or
+    // hit flag is given to its items again without a walk.
+    struct Group {
+        const CanvasGroup* group;
+        size_t begin, end;  // items, from the canvas's first
+        float alpha;
+        bool blocks;
+    };
+    std::vector<Group> groups;
     size_t firstItem = 0, itemCount = 0;
     // The structure as last laid out: a canvas whose objects and interface tree did not change
     // keeps its layout.
     std::optional<uint64_t> laidOutStructure;
     bool laidOut = false;  // scratch of layout: laid out this time
+    bool again = false;    // scratch of recollect: walked again this time
 };
 
 struct UiSystem::Impl {
@@ -145,7 +160,7 @@ struct UiSystem::Impl {
     std::vector<CanvasItems> listed;  // scratch of listCanvases
     std::vector<DrawItem> previous;   // scratch of recollect
     uint64_t structure = 0;           // scratch of walk
-    bool masking = false;             // scratch of walk
+    CanvasItems* walking = nullptr;   // scratch of walk: the canvas walked
     World* collected = nullptr;       // the world last collected from
     // What the list of top canvases was made from.
     uint64_t listedMoves = 0, listedCanvasEdits = 0;
@@ -161,8 +176,10 @@ struct UiSystem::Impl {
 
     void collect(World& world);
     void listCanvases(World& world);
-    template <class Again>
-    void recollect(Again&& again);
+    // Whether what was found under the canvas may have changed: its tree or a mask's clip.
+    bool stale(const CanvasItems& r) const;
+    void recollect();
+    void applyGroups(CanvasItems& r);
     void collectCanvas(CanvasItems& root);
     std::vector<Canvas*> found;  // scratch of listCanvases, kept between frames
     // Calls `take` with each element under the point that takes hits, topmost first, until it
@@ -171,16 +188,16 @@ struct UiSystem::Impl {
     void eachHit(Vec2 p, Take&& take) const;
     std::vector<Graphic*> hits(Vec2 p) const;
     Graphic* topHit(Vec2 p) const;
-    void walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks, ClipRect clip);
+    void walk(GameObject& o, const Canvas& canvas, ClipRect clip);
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
-    // Lays out what changed; whether a canvas laid out has masks, whose clips were read before.
+    // Lays out what changed; whether a canvas laid out has masks, whose clips may have moved.
     bool layout();
     uint64_t signature() const;
     void buildDrawList();
     void appendMesh(const DrawItem& item);
 };
 
-// Only the canvases whose tree changed are walked again, and those that clip with a mask (a
+// Only the canvases whose tree changed are walked again, and those where a mask's clip moved (a
 // clip follows its mask's placement, which no tree change tells of); the others keep their
 // elements. Nothing of an unchanged tree was destroyed, so their pointers hold.
 void UiSystem::Impl::collect(World& world) {
@@ -189,8 +206,13 @@ void UiSystem::Impl::collect(World& world) {
         Canvas::listEdits() != listedCanvasEdits)
         listCanvases(world);
     collected = &world;
-    recollect([](const CanvasItems& r) {
-        return !r.walked || r.masked || r.canvas->gameObject().treeVersion() != r.walkedVersion;
+    recollect();
+}
+
+bool UiSystem::Impl::stale(const CanvasItems& r) const {
+    if (!r.walked || r.canvas->gameObject().treeVersion() != r.walkedVersion) return true;
+    return std::any_of(r.masks.begin(), r.masks.end(), [&](const auto& mask) {
+        return !sameClip(clipOf(*mask.first, *r.canvas), mask.second);
     });
 }
 
@@ -219,18 +241,46 @@ void UiSystem::Impl::listCanvases(World& world) {
     roots.swap(listed);
 }
 
-template <class Again>
-void UiSystem::Impl::recollect(Again&& again) {
-    previous.swap(items);
-    items.clear();
+void UiSystem::Impl::recollect() {
+    bool any = false;
     for (CanvasItems& r : roots) {
-        if (again(r)) {
-            collectCanvas(r);
-            continue;
+        r.again = stale(r);
+        any = any || r.again;
+    }
+    if (any) {
+        previous.swap(items);
+        items.clear();
+        for (CanvasItems& r : roots) {
+            if (r.again) {
+                collectCanvas(r);
+                continue;
+            }
+            const auto from = previous.begin() + ptrdiff_t(r.firstItem);
+            r.firstItem = items.size();
+            items.insert(items.end(), from, from + ptrdiff_t(r.itemCount));
         }
-        const auto from = previous.begin() + ptrdiff_t(r.firstItem);
-        r.firstItem = items.size();
-        items.insert(items.end(), from, from + ptrdiff_t(r.itemCount));
+    }
+    for (CanvasItems& r : roots)
+        if (!r.again && std::any_of(r.groups.begin(), r.groups.end(), [](const auto& g) {
+                return g.group->alpha() != g.alpha || g.group->blocksRaycasts() != g.blocks;
+            }))
+            applyGroups(r);
+}
+
+// Top down, as the walk meets them: nested fades multiply in the same order every time.
+void UiSystem::Impl::applyGroups(CanvasItems& r) {
+    const auto first = items.begin() + ptrdiff_t(r.firstItem);
+    for (size_t i = 0; i < r.itemCount; ++i) {
+        first[ptrdiff_t(i)].alpha = 1;
+        first[ptrdiff_t(i)].blocksHits = true;
+    }
+    for (CanvasItems::Group& g : r.groups) {
+        g.alpha = g.group->alpha();
+        g.blocks = g.group->blocksRaycasts();
+        for (size_t i = g.begin; i < g.end; ++i) {
+            first[ptrdiff_t(i)].alpha *= g.alpha;
+            first[ptrdiff_t(i)].blocksHits = first[ptrdiff_t(i)].blocksHits && g.blocks;
+        }
     }
 }
 
@@ -238,54 +288,57 @@ void UiSystem::Impl::collectCanvas(CanvasItems& r) {
     const Canvas& c = *r.canvas;
     r.firstItem = items.size();
     structure = 0;
-    masking = false;
-    walk(c.gameObject(), c, 1, true, {});
+    r.masks.clear();
+    r.groups.clear();
+    walking = &r;
+    walk(c.gameObject(), c, {});
     r.itemCount = items.size() - r.firstItem;
+    applyGroups(r);
     r.structure = structure;
-    r.masked = masking;
     r.walked = true;
     r.walkedVersion = c.gameObject().treeVersion();
 }
 
-void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, float alpha, bool blocks,
-                          ClipRect clip) {
+void UiSystem::Impl::walk(GameObject& o, const Canvas& canvas, ClipRect clip) {
     if (!o.activeInHierarchy()) return;
     structure = mixHash(structure, o.id().packed());
     // One pass over the components, by type table rather than casts: this runs every frame.
     RectTransform* rt = nullptr;
     const RectMask* mask = nullptr;
     const size_t firstItem = items.size();
+    const size_t firstGroup = walking->groups.size();
+    const size_t from = firstItem - walking->firstItem;
     for (const auto& c : o.components()) {
         const TypeInfo& t = c->typeInfo();
         if (&t == &RectTransform::type())
             rt = static_cast<RectTransform*>(c.get());
         else if (!c->enabled())
             continue;
-        else if (&t == &CanvasGroup::type()) {
-            const auto* g = static_cast<const CanvasGroup*>(c.get());
-            alpha *= g->alpha();
-            blocks = blocks && g->blocksRaycasts();
-        } else if (&t == &RectMask::type())
+        else if (&t == &CanvasGroup::type())
+            walking->groups.push_back({static_cast<const CanvasGroup*>(c.get()), from, 0, 1, true});
+        else if (&t == &RectMask::type())
             mask = static_cast<const RectMask*>(c.get());
         else if (t.isA(Graphic::type()))
             items.push_back({static_cast<Graphic*>(c.get()), nullptr, &canvas, 0, false, {}});
     }
     if (!rt) {
         items.resize(firstItem);
+        walking->groups.resize(firstGroup);
         return;
     }
+    const size_t ownGroups = walking->groups.size() - firstGroup;
     if (mask) {
-        clip = intersect(clip, clipOf(*rt, canvas));
-        masking = true;
+        const ClipRect own = clipOf(*rt, canvas);
+        walking->masks.emplace_back(rt, own);
+        clip = intersect(clip, own);
     }
     for (size_t i = firstItem; i < items.size(); ++i) {
         items[i].rect = rt;
-        items[i].alpha = alpha;
-        items[i].blocksHits = blocks;
         items[i].clip = clip;
     }
-    for (Transform* child : o.transform().children())
-        walk(child->gameObject(), canvas, alpha, blocks, clip);
+    for (Transform* child : o.transform().children()) walk(child->gameObject(), canvas, clip);
+    for (size_t g = firstGroup; g < firstGroup + ownGroups; ++g)
+        walking->groups[g].end = items.size() - walking->firstItem;
 }
 
 ClipRect UiSystem::Impl::clipOf(const RectTransform& rt, const Canvas& canvas) const {
@@ -327,7 +380,7 @@ bool UiSystem::Impl::layout() {
         r.canvas->fitScreen(screen);
         if (auto* rt = r.canvas->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
         r.laidOutStructure = r.structure;
-        clipsMoved = clipsMoved || r.masked;
+        clipsMoved = clipsMoved || !r.masks.empty();
     }
     RectTransform::forgetTouches(*collected);
     ++layoutRuns;
@@ -359,12 +412,10 @@ void UiSystem::Impl::appendMesh(const DrawItem& item) {
         const TextureId texture = part.texture ? part.texture->idFor(*host) : 0;
         const bool distanceField = part.texture && part.texture->distanceField();
         auto& batches = drawList.batches;
-        const bool sameBatch =
-            !batches.empty() && batches.back().texture == texture &&
-            batches.back().material == part.material &&
-            batches.back().distanceField == distanceField && batches.back().clip.x == item.clip.x &&
-            batches.back().clip.y == item.clip.y && batches.back().clip.width == item.clip.width &&
-            batches.back().clip.height == item.clip.height;
+        const bool sameBatch = !batches.empty() && batches.back().texture == texture &&
+                               batches.back().material == part.material &&
+                               batches.back().distanceField == distanceField &&
+                               sameClip(batches.back().clip, item.clip);
         if (!sameBatch)
             batches.push_back({texture, distanceField, item.clip, uint32_t(drawList.indices.size()),
                                0, part.material});
@@ -423,10 +474,8 @@ void UiSystem::updateLayout(World& world) {
         impl_->viewProjection = vp.projection * vp.view;
     }
     impl_->collect(world);
-    // The canvases just laid out that clip with a mask are walked again: their clips were read
-    // before the layout moved them, and the layout moved nothing else that is collected.
-    if (impl_->layout())
-        impl_->recollect([](const CanvasItems& r) { return r.laidOut && r.masked; });
+    // The clips were read before the layout, which may have moved a mask.
+    if (impl_->layout()) impl_->recollect();
 }
 
 void UiSystem::beginFrame(World& world) {
