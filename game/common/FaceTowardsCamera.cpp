@@ -1,5 +1,7 @@
 #include "game/common/FaceTowardsCamera.h"
 
+#include <cstring>
+
 #include "platform/render/Camera.h"
 
 namespace Vantorel {
@@ -38,13 +40,22 @@ void FaceTowardsCamera::FaceCamera() {
         transform().setLocalEulerAngles({-r.z, -r.y, -r.x});
         return;
     }
-    const platform::GameObject* camera = _camera.get();
-    if (!camera) return;
-    const platform::Vec3 away = transform().position() - camera->transform().position();
-    if (glm::length(away) < 1e-5f) return;
+    if (const platform::GameObject* camera = _camera.get()) turnTowards(camera->transform());
+}
+
+// The same view as at the last turn turns nothing: an enemy standing under a still camera keeps
+// its bar, and the bar's interface is not marked moved.
+void FaceTowardsCamera::turnTowards(const platform::Transform& camera) {
+    platform::Transform& self = transform();
+    const platform::Transform* parent = self.parent();
     // The camera's own up keeps text level on screen wherever the object stands in the view.
-    const platform::Vec3 up = camera->transform().rotation() * platform::Vec3(0, 1, 0);
-    transform().setRotation(platform::lookRotation(glm::normalize(away), up));
+    const View now{self.position() - camera.position(), camera.rotation() * platform::Vec3(0, 1, 0),
+                   parent ? parent->rotation() : platform::quatIdentity(), self.localRotation()};
+    if (std::memcmp(&now, &_lastView, sizeof(View)) == 0) return;
+    _lastView = now;
+    if (glm::length(now.away) < 1e-5f) return;
+    self.setRotation(platform::lookRotation(glm::normalize(now.away), now.up));
+    _lastView.local = self.localRotation();
 }
 
 }  // namespace Vantorel

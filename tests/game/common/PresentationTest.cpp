@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,51 @@ TEST_F(PresentationTest, BillboardFacesAwayFromTheCameraInItsLoop) {
         world.destroy(camera);
         world.destroy(bar);
         world.step(1, 0.005f);
+    }
+}
+
+// Each case changes one thing a turn towards the camera is made of, after a frame that turned
+// the bar already: the bar must face the camera again, level with its up.
+TEST_F(PresentationTest, BillboardTurnsAgainWhateverMovedSinceItsLastTurn) {
+    GameObject& camera = world.createObject("Camera");
+    camera.addComponent<platform::render::Camera>();
+    camera.transform().setPosition({0, 10, -10});
+    GameObject& holder = world.createObject("Holder");
+    GameObject& bar = world.createObject("Bar", &holder.transform());
+    bar.transform().setLocalPosition({0, 2, 0});
+    withFields<FaceTowardsCamera>(bar, {{"_camera", "/Camera"}, {"_loopType", "AfterFrame"}});
+    platform::Transform& c = camera.transform();
+    platform::Transform& h = holder.transform();
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {{"nothing", [] {}},
+                 {"the camera moved",
+                  [&] {
+                      c.setPosition({3, 10, -10});
+                  }},
+                 {"the camera rolled",
+                  [&] {
+                      c.setRotation(platform::euler({0, 0, 30}));
+                  }},
+                 {"the holder moved",
+                  [&] {
+                      h.setPosition({-2, 0, 4});
+                  }},
+                 {"the holder turned",
+                  [&] {
+                      h.setRotation(platform::euler({0, 50, 0}));
+                  }},
+                 {"the bar was turned", [&] {
+                      bar.transform().setLocalRotation(platform::euler({10, 20, 30}));
+                  }}};
+    world.step(1, kFrame);
+    for (const Case& k : cases) {
+        k.change();
+        world.step(1, kFrame);
+        const Vec3 away = glm::normalize(bar.transform().position() - c.position());
+        const platform::Quat facing = platform::lookRotation(away, c.rotation() * Vec3(0, 1, 0));
+        EXPECT_NEAR(std::abs(glm::dot(bar.transform().rotation(), facing)), 1, 1e-5f) << k.what;
     }
 }
 
