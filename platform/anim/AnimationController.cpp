@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,13 +22,17 @@ struct Playhead {
     float time = 0;  // normalised: 1 = one pass through the state
 };
 
+// The bindings of a state's clips: its clip's, or one per blend motion in order.
+using StateBindings = std::vector<const TrackBinding*>;
+
 struct LayerRun {
     Playhead current, source;
     bool fading = false;
     bool sourceFrozen = false;  // the source is `frozen`, not a live state
     float fadeElapsed = 0, fadeDuration = 0;
     float weight = 0;
-    std::vector<uint8_t> mask;  // per bound bone
+    std::vector<uint8_t> mask;            // per bound bone
+    std::vector<StateBindings> bindings;  // per state
     Pose frozen;
 };
 
@@ -48,6 +53,12 @@ float startTime(float normalizedTime) {
     return std::isfinite(normalizedTime) ? normalizedTime : 0;
 }
 
+// Bit for bit, so a change of a zero's sign still counts.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 struct AnimationController::Runtime {
@@ -57,7 +68,7 @@ struct AnimationController::Runtime {
     std::vector<Quat> bind;
     int root = -1;
     Vec3 rootBind{0, 0, 0};
-    std::unordered_map<const Clip*, TrackBinding> bindings;
+    std::unordered_map<const Clip*, TrackBinding> bindings;  // looked up when binding only
     std::vector<float> params;
     std::vector<LayerRun> layers;
     IkState ik[2];
@@ -115,6 +126,11 @@ void AnimationController::Runtime::bindLayers() {
         for (const std::string& name : def.mask)
             for (size_t b = 0; b < boneNames.size(); ++b)
                 if (boneNames[b] == name) run.mask[b] = 1;
+        for (const StateDef& s : def.states) {
+            StateBindings& bound = run.bindings.emplace_back();
+            if (!s.isBlend()) bound.push_back(&bindings[s.clip]);
+            for (const BlendMotion& m : s.motions) bound.push_back(&bindings[m.clip]);
+        }
         const int first = def.defaultState.empty() ? 0 : def.findState(def.defaultState);
         run.current.state = def.states.empty() ? -1 : first;
     }
@@ -142,8 +158,9 @@ float AnimationController::Runtime::stateLength(int layer, int s) {
 void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out) {
     out.reset(bind);
     const StateDef& def = state(layer, at.state);
+    const StateBindings& bound = layers[size_t(layer)].bindings[size_t(at.state)];
     if (!def.isBlend()) {
-        sampleClip(*def.clip, bindings[def.clip], at.time, out);
+        sampleClip(*def.clip, *bound[0], at.time, out);
         return;
     }
     blendWeights(def);
@@ -152,7 +169,7 @@ void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out
     for (size_t i = 0; i < def.motions.size(); ++i) {
         if (weights[i] <= 1e-4f) continue;
         motionPose.reset(bind);
-        sampleClip(*def.motions[i].clip, bindings[def.motions[i].clip], at.time, motionPose);
+        sampleClip(*def.motions[i].clip, *bound[i], at.time, motionPose);
         accumulate(blendSum, motionPose, weights[i]);
     }
     normalizeSum(blendSum);
@@ -199,12 +216,17 @@ void AnimationController::Runtime::compose() {
     }
 }
 
+// A bone already in its pose is left alone: a write would mark it and its subtree moved.
 void AnimationController::Runtime::write() {
-    for (size_t b = 0; b < bones.size(); ++b)
-        if (Transform* t = bones[b].get()) t->setLocalRotation(result.rotations[b]);
-    if (root >= 0)
-        if (Transform* t = bones[size_t(root)].get())
-            t->setLocalPosition(rootBind + Vec3(0, result.rootHeight, 0));
+    for (size_t b = 0; b < bones.size(); ++b) {
+        Transform* t = bones[b].get();
+        if (t && !sameBits(t->localRotation(), result.rotations[b]))
+            t->setLocalRotation(result.rotations[b]);
+    }
+    if (root < 0) return;
+    const Vec3 rootAt = rootBind + Vec3(0, result.rootHeight, 0);
+    if (Transform* t = bones[size_t(root)].get(); t && !sameBits(t->localPosition(), rootAt))
+        t->setLocalPosition(rootAt);
 }
 
 // ---- The component ----
@@ -215,7 +237,8 @@ const TypeInfo& AnimationController::type() {
         {field("graph", &AnimationController::graph_), field("speed", &AnimationController::speed_),
          field("leftHand", &AnimationController::leftHand_),
          field("rightHand", &AnimationController::rightHand_)},
-        {method("Play", &AnimationController::play), method("CrossFade", &AnimationController::crossFade),
+        {method("Play", &AnimationController::play),
+         method("CrossFade", &AnimationController::crossFade),
          method("CrossFadeSeconds", &AnimationController::crossFadeSeconds),
          method("GetFloat", &AnimationController::getFloat),
          method("SetFloat", static_cast<void (AnimationController::*)(std::string_view, float)>(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
@@ -56,6 +57,16 @@ void sortKeys(std::vector<Key>& keys) {
                      [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
+// Blending a rotation with itself gives the same bits at every fraction in [0, 1]: the step to
+// the next key is an exact zero.
+void markHeldSpans(std::vector<RotationKey>& keys) {
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        RotationKey& k = keys[i];
+        k.heldToNext = std::memcmp(&k.rotation, &keys[i + 1].rotation, sizeof(Quat)) == 0;
+        if (k.heldToNext) k.held = nlerp(k.rotation, k.rotation, 1);
+    }
+}
+
 }  // namespace
 
 float Clip::localTime(float normalizedTime) const {
@@ -68,8 +79,9 @@ float Clip::localTime(float normalizedTime) const {
 Quat Clip::sampleRotation(const BoneTrack& track, float seconds) const {
     const size_t i = keyBefore(track.keys, seconds);
     const float f = fractionAfter(track.keys, i, seconds);
-    if (f <= 0) return track.keys[i].rotation;
-    return nlerp(track.keys[i].rotation, track.keys[i + 1].rotation, f);
+    const RotationKey& k = track.keys[i];
+    if (f <= 0) return k.rotation;
+    return k.heldToNext ? k.held : nlerp(k.rotation, track.keys[i + 1].rotation, f);
 }
 
 float Clip::sampleRootHeight(float seconds) const {
@@ -104,6 +116,7 @@ void Clip::loaded() {
     for (BoneTrack& t : tracks_) {
         sortKeys(t.keys);
         for (RotationKey& k : t.keys) k.rotation = glm::normalize(k.rotation);
+        markHeldSpans(t.keys);
     }
     sortKeys(rootHeight_);
 }

@@ -13,6 +13,10 @@ namespace platform::anim {
 struct RotationKey {
     float time = 0;
     Quat rotation{1, 0, 0, 0};  // authored as Euler degrees
+    // Set on loading when the next key has the same rotation: what blending between the two gives
+    // at every point, worked out once (a held pose is common in the clips).
+    bool heldToNext = false;
+    Quat held{1, 0, 0, 0};
     static const std::vector<FieldInfo>& fields();
 };
 

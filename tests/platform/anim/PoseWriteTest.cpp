@@ -1,0 +1,170 @@
+// How a pose reaches the bones frame after frame: whatever else turned a bone, the next animation
+// step shows the pose again; what a state shows does not depend on what played before; a bone
+// destroyed or a controller disabled stops nothing else.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "AnimFixture.h"
+
+using namespace animtest;
+
+namespace {
+
+bool sameBits(const Quat& a, const Quat& b) {
+    return std::memcmp(&a, &b, sizeof(Quat)) == 0;
+}
+
+// "Sway" sweeps the spine, holds the chest bent and bobs the hips; "Wave" drives the spine only.
+class PoseWriteTest : public AnimWorld {
+  protected:
+    PoseWriteTest() {
+        sway->setContent(1, true,
+                         {{"Spine", {{0, euler({0, 0, 0})}, {1, euler({0, 60, 0})}}},
+                          {"Chest", {{0, euler({20, 0, 0})}, {1, euler({20, 0, 0})}}}},
+                         {{0, 0}, {0.5f, -0.05f}, {1, 0}});
+        use({}, {layer("Base", {clipState("Sway", *sway), clipState("Wave", *wave)})});
+    }
+
+    struct Shown {
+        std::vector<Quat> rotations;
+        Vec3 hips;
+    };
+    static Shown shownBy(Transform& rig) {
+        Shown s{{}, findByName(rig, "Hips")->localPosition()};
+        for (const char* b : {"Hips", "Spine", "Chest", "UpperArm_R", "LowerArm_R", "Hand_R"})
+            s.rotations.push_back(findByName(rig, b)->localRotation());
+        return s;
+    }
+    static void expectSame(const Shown& a, const Shown& b, const std::string& when) {
+        for (size_t i = 0; i < a.rotations.size(); ++i)
+            EXPECT_TRUE(sameBits(a.rotations[i], b.rotations[i])) << when << ", bone " << i;
+        EXPECT_EQ(std::memcmp(&a.hips, &b.hips, sizeof(Vec3)), 0) << when << ", hips height";
+    }
+
+    std::unique_ptr<Clip> sway = std::make_unique<Clip>();
+    std::unique_ptr<Clip> wave = sweepClip("Spine", -90, 2, true);
+};
+
+// At speed 0 the pose is the same every frame, so each step must undo what was done to the rig
+// in between, also on bones whose pose did not change and on bones no clip drives now.
+TEST_F(PoseWriteTest, WhatOthersDidToTheRigIsUndoneByTheNextStep) {
+    struct Case {
+        const char* state;
+        const char* bone;
+        bool moveInsteadOfTurn;
+    } cases[] = {{"Sway", "Spine", false},
+                 {"Sway", "Chest", false},  // held by the clip: its pose never changes
+                 {"Sway", "Hips", true},    // the root's height
+                 {"Wave", "Chest", false},  // driven by no clip of the state: back to its bind
+                 {"Wave", "Hips", false}};
+    for (const Case& c : cases) {
+        controller->play(c.state, 0, 0.3f);
+        controller->setSpeed(0);
+        world.step(2);
+        const Shown before = shownBy(root->transform());
+        Transform& t = *bones[c.bone];
+        if (c.moveInsteadOfTurn)
+            t.setLocalPosition(t.localPosition() + Vec3(0, 0.3f, 0));
+        else
+            t.setLocalRotation(euler({0, 0, 45}));
+        world.step(1);
+        expectSame(before, shownBy(root->transform()),
+                   std::string(c.state) + " after " + c.bone + " was changed");
+    }
+}
+
+// A copy of the rig that only ever played the second state shows bit for bit what the rig shows
+// after switching to it mid-play, through a cross-fade and a fade started during a fade.
+TEST_F(PoseWriteTest, AStateShowsTheSameWhateverPlayedBefore) {
+    GameObject& copy = world.instantiate(*root, {0, 0, 0}, quatIdentity());  // still in its bind
+    auto& fresh = *copy.getComponent<AnimationController>();
+    controller->play("Sway", 0, 0.7f);
+    world.step(20);
+    const auto both = [&](auto&& request) {
+        request(*controller);
+        request(fresh);
+    };
+    both([](AnimationController& c) { c.play("Wave", 0, 0.25f); });
+    for (int frame = 0; frame < 10; ++frame) {
+        world.step(1);
+        expectSame(shownBy(root->transform()), shownBy(copy.transform()),
+                   "frame " + std::to_string(frame) + " after the switch");
+    }
+    both([](AnimationController& c) { c.crossFadeSeconds("Sway", 0.3f, 0, 0.1f); });
+    world.step(6);
+    both([](AnimationController& c) { c.crossFadeSeconds("Wave", 0.2f, 0); });
+    for (int frame = 0; frame < 20; ++frame) {
+        world.step(1);
+        expectSame(shownBy(root->transform()), shownBy(copy.transform()),
+                   "frame " + std::to_string(frame) + " of the fades");
+    }
+}
+
+TEST_F(PoseWriteTest, AFadeEndsWithTheBonesOnlyTheOldStateDroveBackAtTheirBind) {
+    const Quat bind = bones["Chest"]->localRotation();
+    controller->play("Sway", 0, 0);
+    world.step(2);
+    ASSERT_FALSE(sameBits(bones["Chest"]->localRotation(), bind));
+    controller->crossFadeSeconds("Wave", 0.1f, 0);
+    world.step(3);
+    EXPECT_FALSE(sameBits(bones["Chest"]->localRotation(), bind)) << "half way through the fade";
+    world.step(5);
+    EXPECT_TRUE(sameBits(bones["Chest"]->localRotation(), bind));
+}
+
+TEST_F(PoseWriteTest, ABoneDestroyedWhileAnimatedLeavesTheOthersAnimated) {
+    world.step(1);
+    world.destroyImmediate(bones["Chest"]->gameObject());  // with the arm under it
+    const Quat spine = bones["Spine"]->localRotation();
+    const float hips = bones["Hips"]->localPosition().y;
+    world.step(10);
+    EXPECT_GT(std::abs(yawOf(bones["Spine"]->localRotation()) - yawOf(spine)), 5);
+    EXPECT_NE(bones["Hips"]->localPosition().y, hips);
+}
+
+// Disabled, the controller neither moves on nor touches the rig; enabled again it goes on from
+// the time it had.
+TEST_F(PoseWriteTest, ADisabledControllerLeavesTheRigAloneAndGoesOnWhenEnabled) {
+    controller->play("Wave", 0, 0.5f);
+    world.step(1);
+    const float time = controller->normalizedTime(0);
+    controller->setEnabled(false);
+    const Quat turned = euler({0, 0, 45});
+    bones["Spine"]->setLocalRotation(turned);
+    world.step(10);
+    EXPECT_TRUE(sameBits(bones["Spine"]->localRotation(), turned));
+    EXPECT_EQ(controller->normalizedTime(0), time);
+    controller->setEnabled(true);
+    world.step(1);
+    const float goneOn = controller->normalizedTime(0);
+    EXPECT_NEAR(goneOn, time + (1.0f / 60) / 2, 1e-6f);
+    const BoneTrack& track = wave->tracks()[0];
+    EXPECT_TRUE(sameBits(bones["Spine"]->localRotation(),
+                         wave->sampleRotation(track, wave->localTime(goneOn))));
+}
+
+// Between two equal keys a rotation is worked out once on loading; it must be what blending the
+// keys gives, bit for bit, also for a key with a negative zero (blending turns it positive).
+TEST(HeldKeys, SampleAsTheBlendOfTheirKeys) {
+    Clip clip;
+    const Quat held(0.8f, -0.0f, 0.6f, 0.0f);
+    const Quat turned = euler({0, 0, 70});
+    clip.setContent(2, false, {{"Spine", {{0, held}, {1, held}, {2, turned}}}});
+    const std::vector<RotationKey>& keys = clip.tracks()[0].keys;
+    struct Case {
+        float seconds;
+        size_t key;  // the last key at or before
+    } cases[] = {{0, 0}, {0.001f, 0}, {0.37f, 0}, {0.999f, 0},
+                 {1, 1}, {1.25f, 1},  {1.8f, 1},  {2, 2}};
+    for (const Case& c : cases) {
+        const RotationKey& k = keys[c.key];
+        const Quat blended = c.key + 1 < keys.size() && c.seconds > k.time
+                                 ? nlerp(k.rotation, keys[c.key + 1].rotation, c.seconds - k.time)
+                                 : k.rotation;
+        EXPECT_TRUE(sameBits(clip.sampleRotation(clip.tracks()[0], c.seconds), blended))
+            << "at " << c.seconds << " s";
+    }
+}
+
+}  // namespace
