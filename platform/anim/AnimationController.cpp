@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,18 +23,12 @@ struct Playhead {
     float time = 0;  // normalised: 1 = one pass through the state
 };
 
-// The bindings of a state's clips: its clip's, or one per blend motion in order.
-using StateBindings = std::vector<const TrackBinding*>;
-
 struct LayerRun {
     Playhead current, source;
     bool fading = false;
     bool sourceFrozen = false;  // the source is `frozen`, not a live state
     float fadeElapsed = 0, fadeDuration = 0;
     float weight = 0;
-    std::vector<uint8_t> mask;            // per bound bone
-    std::vector<StateBindings> bindings;  // per state
-    Pose frozen;
 };
 
 struct IkState {
@@ -59,6 +54,51 @@ bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// What binding a graph to a rig works out, in one block: the bone each track of each state's
+// clips drives (-1: the rig lacks it), states layer after layer and a blend's clips in order, and
+// each layer's mask. Controllers whose rigs bind alike share one table, so a crowd reads a single
+// table in cache.
+struct BindingTable {
+    std::vector<int> bones;            // per track
+    std::vector<uint32_t> clipFirst;   // per clip of each state: its first track; then the end
+    std::vector<uint32_t> stateFirst;  // per state: its first clip; then the end
+    std::vector<uint32_t> layerFirst;  // per layer: its first state
+    std::vector<uint8_t> masks;        // per layer, per bound bone: whether the layer may drive it
+    bool operator==(const BindingTable&) const = default;
+
+    TrackBinding clip(int layer, int state, size_t i) const {
+        const size_t c = stateFirst[layerFirst[size_t(layer)] + size_t(state)] + i;
+        return {bones.data() + clipFirst[c], clipFirst[c + 1] - clipFirst[c]};
+    }
+    std::span<const uint8_t> mask(size_t layer) const {
+        const size_t n = masks.size() / layerFirst.size();
+        return {masks.data() + layer * n, n};
+    }
+};
+
+std::shared_ptr<const BindingTable> shareTable(BindingTable table) {
+    thread_local std::vector<std::weak_ptr<const BindingTable>> known;
+    std::erase_if(known, [](const auto& w) { return w.expired(); });
+    for (const auto& w : known)
+        if (auto t = w.lock(); *t == table) return t;
+    auto t = std::make_shared<const BindingTable>(std::move(table));
+    known.push_back(t);
+    return t;
+}
+
+// Buffers a controller uses within one call and leaves nothing in: kept so a frame allocates
+// nothing, and shared by all controllers so that one set stays in cache across a crowd.
+struct Scratch {
+    Pose result, layerPose, fadeTarget, motionPose, blendSum;
+    std::vector<float> weights;
+    std::vector<Vec2> positions;
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
 }  // namespace
 
 struct AnimationController::Runtime {
@@ -68,23 +108,22 @@ struct AnimationController::Runtime {
     std::vector<Quat> bind;
     int root = -1;
     Vec3 rootBind{0, 0, 0};
-    std::unordered_map<const Clip*, TrackBinding> bindings;  // looked up when binding only
+    std::unordered_map<const Clip*, std::vector<int>> clipBones;  // while binding only
+    std::shared_ptr<const BindingTable> table;
+    std::vector<Pose> frozen;  // per layer: the pose shown when a fade started during a fade
     std::vector<float> params;
     std::vector<LayerRun> layers;
     IkState ik[2];
     std::unordered_set<std::string> reported;
-    std::vector<std::string> missing;  // "bone of clip" pairs the rig lacks, in binding order
-    // Scratch buffers, kept so a frame allocates nothing.
-    Pose result, layerPose, fadeTarget, motionPose, blendSum;
-    std::vector<float> weights;
-    std::vector<Vec2> positions;
-    std::vector<Ref<Component>> callees;
+    std::vector<std::string> missing;     // "bone of clip" pairs the rig lacks, in binding order
+    std::vector<Ref<Component>> callees;  // kept so a frame allocates nothing
 
     const StateDef& state(int layer, int s) const {
         return graph->layers()[size_t(layer)].states[size_t(s)];
     }
     int addBone(Transform& owner, const std::string& name);
     void bindClip(Transform& owner, const Clip* clip);
+    std::shared_ptr<const BindingTable> bindingTable();
     void bindLayers();
     void blendWeights(const StateDef& s);
     float stateLength(int layer, int s);
@@ -107,8 +146,8 @@ int AnimationController::Runtime::addBone(Transform& owner, const std::string& n
 }
 
 void AnimationController::Runtime::bindClip(Transform& owner, const Clip* clip) {
-    if (!clip || bindings.count(clip)) return;
-    TrackBinding& b = bindings[clip];
+    if (!clip || clipBones.count(clip)) return;
+    std::vector<int>& b = clipBones[clip];
     for (const BoneTrack& t : clip->tracks()) {
         b.push_back(addBone(owner, t.bone));
         if (b.back() < 0)
@@ -116,32 +155,49 @@ void AnimationController::Runtime::bindClip(Transform& owner, const Clip* clip) 
     }
 }
 
+std::shared_ptr<const BindingTable> AnimationController::Runtime::bindingTable() {
+    BindingTable built;
+    const auto addClip = [&](const Clip* clip) {
+        built.clipFirst.push_back(uint32_t(built.bones.size()));
+        const std::vector<int>& b = clipBones[clip];
+        built.bones.insert(built.bones.end(), b.begin(), b.end());
+    };
+    for (const LayerDef& def : graph->layers()) {
+        built.layerFirst.push_back(uint32_t(built.stateFirst.size()));
+        for (const StateDef& s : def.states) {
+            built.stateFirst.push_back(uint32_t(built.clipFirst.size()));
+            if (!s.isBlend()) addClip(s.clip);
+            for (const BlendMotion& m : s.motions) addClip(m.clip);
+        }
+        for (const std::string& bone : boneNames)
+            built.masks.push_back(def.mask.empty() || std::ranges::count(def.mask, bone) > 0);
+    }
+    built.stateFirst.push_back(uint32_t(built.clipFirst.size()));
+    built.clipFirst.push_back(uint32_t(built.bones.size()));
+    clipBones.clear();
+    return shareTable(std::move(built));
+}
+
 void AnimationController::Runtime::bindLayers() {
+    table = bindingTable();
     layers.assign(graph->layers().size(), LayerRun{});
+    frozen.assign(layers.size(), Pose{});
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerDef& def = graph->layers()[i];
         LayerRun& run = layers[i];
         run.weight = i == 0 ? 1.0f : def.weight;
-        run.mask.assign(bones.size(), def.mask.empty() ? 1 : 0);
-        for (const std::string& name : def.mask)
-            for (size_t b = 0; b < boneNames.size(); ++b)
-                if (boneNames[b] == name) run.mask[b] = 1;
-        for (const StateDef& s : def.states) {
-            StateBindings& bound = run.bindings.emplace_back();
-            if (!s.isBlend()) bound.push_back(&bindings[s.clip]);
-            for (const BlendMotion& m : s.motions) bound.push_back(&bindings[m.clip]);
-        }
         const int first = def.defaultState.empty() ? 0 : def.findState(def.defaultState);
         run.current.state = def.states.empty() ? -1 : first;
     }
 }
 
 void AnimationController::Runtime::blendWeights(const StateDef& s) {
-    positions.clear();
-    for (const BlendMotion& m : s.motions) positions.push_back(m.position);
+    Scratch& sc = scratch();
+    sc.positions.clear();
+    for (const BlendMotion& m : s.motions) sc.positions.push_back(m.position);
     const Vec2 p{params[size_t(graph->findParameter(s.blendX))],
                  params[size_t(graph->findParameter(s.blendY))]};
-    directionalBlendWeights(positions, p, weights);
+    directionalBlendWeights(sc.positions, p, sc.weights);
 }
 
 // A blend's length is the weighted mean of its clips' lengths, so they stay in step.
@@ -149,6 +205,7 @@ float AnimationController::Runtime::stateLength(int layer, int s) {
     const StateDef& def = state(layer, s);
     if (!def.isBlend()) return def.clip->length();
     blendWeights(def);
+    const std::vector<float>& weights = scratch().weights;
     float length = 0;
     for (size_t i = 0; i < def.motions.size(); ++i)
         length += weights[i] * def.motions[i].clip->length();
@@ -158,22 +215,22 @@ float AnimationController::Runtime::stateLength(int layer, int s) {
 void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out) {
     out.reset(bind);
     const StateDef& def = state(layer, at.state);
-    const StateBindings& bound = layers[size_t(layer)].bindings[size_t(at.state)];
     if (!def.isBlend()) {
-        sampleClip(*def.clip, *bound[0], at.time, out);
+        sampleClip(*def.clip, table->clip(layer, at.state, 0), at.time, out);
         return;
     }
     blendWeights(def);
-    blendSum.reset(bind);
-    std::fill(blendSum.rotations.begin(), blendSum.rotations.end(), Quat(0, 0, 0, 0));
+    Scratch& sc = scratch();
+    sc.blendSum.reset(bind);
+    std::fill(sc.blendSum.rotations.begin(), sc.blendSum.rotations.end(), Quat(0, 0, 0, 0));
     for (size_t i = 0; i < def.motions.size(); ++i) {
-        if (weights[i] <= 1e-4f) continue;
-        motionPose.reset(bind);
-        sampleClip(*def.motions[i].clip, *bound[i], at.time, motionPose);
-        accumulate(blendSum, motionPose, weights[i]);
+        if (sc.weights[i] <= 1e-4f) continue;
+        sc.motionPose.reset(bind);
+        sampleClip(*def.motions[i].clip, table->clip(layer, at.state, i), at.time, sc.motionPose);
+        accumulate(sc.blendSum, sc.motionPose, sc.weights[i]);
     }
-    normalizeSum(blendSum);
-    std::swap(out, blendSum);
+    normalizeSum(sc.blendSum);
+    std::swap(out, sc.blendSum);
 }
 
 void AnimationController::Runtime::evaluateLayer(int layer, Pose& out) {
@@ -187,11 +244,12 @@ void AnimationController::Runtime::evaluateLayer(int layer, Pose& out) {
         return;
     }
     if (run.sourceFrozen)
-        out = run.frozen;
+        out = frozen[size_t(layer)];
     else
         sampleState(layer, run.source, out);
-    sampleState(layer, run.current, fadeTarget);
-    crossMix(out, fadeTarget, std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f));
+    Pose& target = scratch().fadeTarget;
+    sampleState(layer, run.current, target);
+    crossMix(out, target, std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f));
 }
 
 void AnimationController::Runtime::advanceLayer(int layer, float dt) {
@@ -208,16 +266,18 @@ void AnimationController::Runtime::advanceLayer(int layer, float dt) {
 }
 
 void AnimationController::Runtime::compose() {
-    evaluateLayer(0, result);
+    Scratch& sc = scratch();
+    evaluateLayer(0, sc.result);
     for (size_t i = 1; i < layers.size(); ++i) {
         if (layers[i].weight <= 0 || layers[i].current.state < 0) continue;
-        evaluateLayer(int(i), layerPose);
-        overlay(result, layerPose, layers[i].weight, layers[i].mask);
+        evaluateLayer(int(i), sc.layerPose);
+        overlay(sc.result, sc.layerPose, layers[i].weight, table->mask(i));
     }
 }
 
 // A bone already in its pose is left alone: a write would mark it and its subtree moved.
 void AnimationController::Runtime::write() {
+    const Pose& result = scratch().result;
     for (size_t b = 0; b < bones.size(); ++b) {
         Transform* t = bones[b].get();
         if (t && !sameBits(t->localRotation(), result.rotations[b]))
@@ -347,8 +407,9 @@ void AnimationController::fadeTo(int layer, int state, float seconds, float norm
         run.fading = false;
         return;
     }
+    // Evaluated before the flag changes: it reads the old source.
     if (run.fading)
-        rt.evaluateLayer(layer, run.frozen);  // before the flag: it reads the old source
+        rt.evaluateLayer(layer, rt.frozen[size_t(layer)]);
     else
         run.source = run.current;
     run.sourceFrozen = run.fading;

@@ -11,7 +11,7 @@ void Pose::reset(std::span<const Quat> bind) {
     hasRootHeight = false;
 }
 
-void sampleClip(const Clip& clip, const TrackBinding& binding, float normalizedTime, Pose& out) {
+void sampleClip(const Clip& clip, TrackBinding binding, float normalizedTime, Pose& out) {
     const float seconds = clip.localTime(normalizedTime);
     const auto& tracks = clip.tracks();
     for (size_t i = 0; i < tracks.size() && i < binding.size(); ++i) {

@@ -21,10 +21,10 @@ struct Pose {
 };
 
 // Which bone each track of a clip drives in a bound rig (-1: the rig lacks it).
-using TrackBinding = std::vector<int>;
+using TrackBinding = std::span<const int>;
 
 // Writes the clip at `normalizedTime` over the pose's tracked bones.
-void sampleClip(const Clip& clip, const TrackBinding& binding, float normalizedTime, Pose& out);
+void sampleClip(const Clip& clip, TrackBinding binding, float normalizedTime, Pose& out);
 
 // Adds `weight` of `pose` to a running weighted sum (rotations kept on one hemisphere).
 void accumulate(Pose& sum, const Pose& pose, float weight);
