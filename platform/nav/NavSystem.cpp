@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -18,6 +19,10 @@ namespace {
 
 Vec3 toVec(const float* p) {
     return {p[0], p[1], p[2]};
+}
+
+bool sameBits(const float* a, const float* b, size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0;
 }
 
 dtCrowdAgentParams paramsFor(const NavAgent& a, const NavSettings& s) {
@@ -56,6 +61,18 @@ Quat turnTowards(Quat current, Vec3 velocity, float maxDegrees) {
 
 }  // namespace
 
+bool nav::PathMeasure::matches(const float* pos, const dtPathCorridor& c) const {
+    return valid && sameBits(from, pos, 3) && sameBits(to, c.getTarget(), 3) &&
+           std::equal(polys.begin(), polys.end(), c.getPath(), c.getPath() + c.getPathCount());
+}
+
+void nav::PathMeasure::take(const float* pos, const dtPathCorridor& c) {
+    dtVcopy(from, pos);
+    dtVcopy(to, c.getTarget());
+    polys.assign(c.getPath(), c.getPath() + c.getPathCount());
+    valid = true;
+}
+
 // ---- The crowd -------------------------------------------------------------------------------
 
 bool NavSystem::Impl::rebuild(World& world) {
@@ -64,6 +81,7 @@ bool NavSystem::Impl::rebuild(World& world) {
     seenStaticVersion = physics->staticGeometryVersion();
     built = NavGeometry::digest(*physics, settings);
     meshBehind = false;
+    snappedEnd = {};
     const bool ready = mesh.build(NavGeometry::gather(*physics, settings), settings);
     resetCrowd();
     return ready;
@@ -95,6 +113,7 @@ void NavSystem::Impl::resetCrowd() {
         a->index = -1;
         a->pending = a->pending || a->hasPath;  // paths on the old mesh are asked for again
         a->hasPath = false;
+        a->measured.valid = false;  // polygon ids of the old mesh may come again
     }
     crowd.reset();
     if (!mesh.ready()) return;
@@ -118,7 +137,6 @@ void NavSystem::Impl::enterCrowd(AgentProxy& a) {
         logf("NavSystem: the crowd is full ({} agents); raise maxAgents", settings.maxAgents);
         fullLogged = true;
     }
-    a.remainingValid = false;
 }
 
 void NavSystem::Impl::leaveCrowd(AgentProxy& a) {
@@ -146,16 +164,27 @@ void NavSystem::Impl::refuseWithoutMesh(AgentProxy& a) {
          a.agent->displayName(), a.target.x, a.target.y, a.target.z);
 }
 
+dtPolyRef NavSystem::Impl::snapEnd(Vec3 target, Vec3 reach, Vec3& at) {
+    SnappedEnd& s = snappedEnd;
+    if (!sameBits(&s.target.x, &target.x, 3) || !sameBits(&s.reach.x, &reach.x, 3)) {
+        s.at = Vec3{0};
+        s.ref = mesh.impl().nearest(&target.x, &reach.x, &s.at.x);
+        s.target = target;
+        s.reach = reach;
+    }
+    at = s.at;
+    return s.ref;
+}
+
 void NavSystem::Impl::computePath(AgentProxy& a) {
     if (!a.pending || !mesh.ready()) return;
     a.pending = false;
     a.hasPath = false;
-    a.remainingValid = false;
     dtCrowdAgent* ag = a.index >= 0 ? crowd->getEditableAgent(a.index) : nullptr;
     const NavMesh::Impl& m = mesh.impl();
     const Vec3 reach{settings.agentRadius * 4, settings.agentHeight * 2, settings.agentRadius * 4};
     Vec3 end{0};
-    const dtPolyRef endRef = m.nearest(&a.target.x, &reach.x, &end.x);
+    const dtPolyRef endRef = snapEnd(a.target, reach, end);
     const dtPolyRef startRef = ag ? ag->corridor.getFirstPoly() : 0;
     if (!startRef || !endRef) {
         logf("{}: no path to ({}, {}, {}): {} is off the navmesh", a.agent->displayName(),
@@ -221,14 +250,19 @@ void NavSystem::Impl::place(AgentProxy& a, float dt) {
     a.seenVersion = t.version();
 }
 
+// Most agents stand, or ask for the same path again: what was measured is reused until the
+// agent, its path's end or its polygons change.
 float NavSystem::Impl::remainingDistance(const AgentProxy& a) const {
-    if (a.remainingValid || a.pending) return a.remaining;
+    if (a.pending) return a.remaining;
+    const dtCrowdAgent* ag = crowdAgent(a);
+    if (!ag || !a.hasPath || !mesh.ready()) return a.remaining = 0;
+    if (a.measured.matches(ag->npos, ag->corridor)) return a.remaining;
     float pts[nav::kMaxPathPolys * 3];
     const int n = corners(a, pts, nav::kMaxPathPolys);
     float total = 0;
     for (int i = 1; i < n; ++i) total += dtVdist(&pts[3 * (i - 1)], &pts[3 * i]);
     a.remaining = total;
-    a.remainingValid = true;
+    a.measured.take(ag->npos, ag->corridor);
     return total;
 }
 
@@ -293,10 +327,7 @@ void NavSystem::beginFrame(World& world) {
         m.steer(*a);
     }
     if (dt > 0) m.crowd->update(dt, nullptr);
-    for (auto& a : m.agents) {
-        a->remainingValid = false;
-        m.place(*a, dt);
-    }
+    for (auto& a : m.agents) m.place(*a, dt);
 }
 
 void NavSystem::debugLines(std::vector<DebugLine>& out) const {

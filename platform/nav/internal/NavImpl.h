@@ -15,6 +15,18 @@ namespace platform {
 
 namespace nav {
 
+// What a path length was measured along: from the same place, to the same end, through the same
+// polygons of the same mesh it comes out the same, to the bit.
+struct PathMeasure {
+    float from[3]{};
+    float to[3]{};
+    std::vector<dtPolyRef> polys;
+    bool valid = false;
+
+    bool matches(const float* pos, const dtPathCorridor& c) const;
+    void take(const float* pos, const dtPathCorridor& c);
+};
+
 struct AgentProxy {
     NavAgent* agent = nullptr;
     int index = -1;  // in the crowd; -1 while off the mesh or before it exists
@@ -24,9 +36,9 @@ struct AgentProxy {
     Vec3 target{0};       // as requested, then the path's end
     uint64_t seenVersion = 0;
     Vec3 placedAt{NAN};  // the crowd's position last written to the object
-    // The path length ahead, computed once per crowd update.
+    // The path length ahead, measured again only when the agent or its path changed.
     mutable float remaining = 0;
-    mutable bool remainingValid = false;
+    mutable PathMeasure measured;
 };
 
 }  // namespace nav
@@ -45,6 +57,12 @@ struct NavSystem::Impl {
     bool meshBehind = false;  // a static collider moved since the mesh was built
     double movedAtStep = 0;   // the fixed time of the last move seen
     bool fullLogged = false;
+    // The last destination put on the mesh, kept until the next build: a crowd chasing one
+    // point asks for the same one each.
+    struct SnappedEnd {
+        Vec3 target{NAN}, reach{NAN}, at{0};
+        dtPolyRef ref = 0;
+    } snappedEnd;
 
     bool rebuild(World& world);
     void followStaticGeometry(World& world);
@@ -52,6 +70,7 @@ struct NavSystem::Impl {
     void enterCrowd(nav::AgentProxy& a);
     void leaveCrowd(nav::AgentProxy& a);
     void followMovedObject(nav::AgentProxy& a);
+    dtPolyRef snapEnd(Vec3 target, Vec3 reach, Vec3& at);
     void computePath(nav::AgentProxy& a);
     void refuseWithoutMesh(nav::AgentProxy& a);
     void steer(nav::AgentProxy& a);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -113,6 +114,71 @@ TEST_F(Nav, PathIsPendingUntilTheNextFrameAndRemainingDistanceFollowsIt) {
     EXPECT_EQ(a.remainingDistance(), before);
 }
 
+// The length of the path ahead as the debug view draws it, measured afresh.
+float lengthAhead(const NavAgent& a) {
+    std::vector<Vec3> corners;
+    a.pathCorners(corners);
+    float total = 0;
+    for (size_t i = 1; i < corners.size(); ++i) total += glm::length(corners[i] - corners[i - 1]);
+    return total;
+}
+
+// The remaining distance is kept while nothing it was measured along changed: each case changes
+// one thing (where the agent stands, the path's end, the mesh) and the distance must follow it
+// exactly, frame after frame. The change returns what it added, taken away after the case.
+TEST_F(Nav, RemainingDistanceFollowsWhateverItWasMeasuredAlong) {
+    const struct {
+        const char* name;
+        std::function<GameObject*(NavAgent&)> change;
+        bool changes;
+    } cases[] = {
+        {"pushed by a newcomer",
+         [this](NavAgent&) {
+             return &agentAt({-6.2f, 0, -6}, "B").gameObject();
+         },
+         true},
+        {"the same end asked for again",
+         [](NavAgent& a) {
+             return a.setDestination({6, 0, 6}), nullptr;
+         },
+         false},
+        {"an end moved a little",
+         [](NavAgent& a) {
+             return a.setDestination({6, 0, 6.5f}), nullptr;
+         },
+         true},
+        {"a longer wall",
+         [this](NavAgent&) {
+             return &addBox("Long wall", {0, 1, 0}, {1, 2, 16}, kObstacle);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& a = agentAt({-6, 0, -6});
+        world.step(1);
+        a.setDestination({6, 0, 6});
+        world.step(1);
+        a.stop();
+        world.step(1);
+        const float before = a.remainingDistance();
+        ASSERT_GT(before, 10.0f);
+        GameObject* added = c.change(a);
+        bool changed = false;
+        for (int i = 0; i < 20; ++i) {
+            world.step(1);
+            if (a.pathPending()) continue;
+            ASSERT_TRUE(a.hasPath());
+            EXPECT_FLOAT_EQ(a.remainingDistance(), lengthAhead(a)) << "frame " << i;
+            changed = changed || a.remainingDistance() != before;
+        }
+        EXPECT_EQ(changed, c.changes);
+        world.destroy(a.gameObject());
+        world.destroy(added);
+        world.step(2);
+    }
+}
+
 TEST_F(Nav, AgentStopsWithinStoppingDistanceAndKeepsItsPath) {
     NavAgent& a = agentAt({-8, 0, -8});
     a.stoppingDistance = 3;
@@ -199,6 +265,36 @@ TEST_F(Nav, AnObstacleMovedIntoTheWayIsBuiltInOnceItRestsAndTheAgentGoesRound) {
     }
     EXPECT_FALSE(throughCrate);
     EXPECT_LT(a.remainingDistance(), 0.3f);
+}
+
+// Agents asking in one frame for the same point and for different ones, then again for where
+// their paths ended; a crate then covers one point, and the paths asked for again on the new mesh
+// end beside it.
+TEST_F(Nav, EachPathEndsAtItsOwnDestinationOnTheMeshAsItIsNow) {
+    NavAgent& a = agentAt({-8, 0, -8}, "A");
+    NavAgent& b = agentAt({-8, 0, 8}, "B");
+    NavAgent& c = agentAt({8, 0, 8}, "C");
+    world.step(1);
+    const Vec3 p{5, 0, 8}, q{5, 0, -8};
+    auto flatGap = [](Vec3 u, Vec3 v) { return glm::length(Vec2(u.x - v.x, u.z - v.z)); };
+    a.setDestination(p);
+    b.setDestination(q);
+    c.setDestination(p);
+    world.step(1);
+    EXPECT_LT(flatGap(a.destination(), p), 0.05f);
+    EXPECT_LT(flatGap(b.destination(), q), 0.05f);
+    EXPECT_LT(flatGap(c.destination(), p), 0.05f);
+    for (NavAgent* n : {&a, &b, &c}) n->setDestination(n->destination());
+    world.step(1);
+    addBox("Crate", {5, 1, 8}, {2, 2, 2}, kObstacle);
+    world.step(2);  // built in, and the paths asked for again
+    for (NavAgent* n : {&a, &c}) {
+        SCOPED_TRACE(n->gameObject().name());
+        ASSERT_TRUE(n->hasPath());
+        EXPECT_GT(flatGap(n->destination(), p), 1.4f);  // off the crate, less the agent radius
+        EXPECT_LT(flatGap(n->destination(), p), 2.3f);
+    }
+    EXPECT_LT(flatGap(b.destination(), q), 0.05f);
 }
 
 TEST_F(Nav, UnreachableDestinationLeadsAsNearAsPossible) {
