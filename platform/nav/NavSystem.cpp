@@ -116,6 +116,7 @@ void NavSystem::Impl::resetCrowd() {
         a->measured.valid = false;  // polygon ids of the old mesh may come again
     }
     crowd.reset();
+    takenBelow = 0;
     if (!mesh.ready()) return;
     crowd.reset(dtAllocCrowd());
     crowd->init(settings.maxAgents, settings.agentRadius * 2, mesh.impl().mesh.get());
@@ -140,8 +141,16 @@ void NavSystem::Impl::enterCrowd(AgentProxy& a) {
 }
 
 void NavSystem::Impl::leaveCrowd(AgentProxy& a) {
-    if (crowd && a.index >= 0) crowd->removeAgent(a.index);
+    if (crowd && a.index >= 0) {
+        crowd->removeAgent(a.index);
+        takenBelow = std::min(takenBelow, a.index);
+    }
     a.index = -1;
+}
+
+int NavSystem::Impl::firstFreeSlot() {
+    while (takenBelow < crowd->getAgentCount() && crowd->getAgent(takenBelow)->active) ++takenBelow;
+    return takenBelow;
 }
 
 const dtCrowdAgent* NavSystem::Impl::crowdAgent(const AgentProxy& a) const {
@@ -149,9 +158,14 @@ const dtCrowdAgent* NavSystem::Impl::crowdAgent(const AgentProxy& a) const {
 }
 
 // An object moved by code (placed, tweened) takes its agent along and asks for its path again.
+// One that code only turned (an enemy facing its target) keeps its agent as it is, unless the
+// crowd has a free slot ahead of it: entering again would take that slot, and the crowd's order
+// of agents settles its ties, so the crowd moves as it always did.
 void NavSystem::Impl::followMovedObject(AgentProxy& a) {
-    if (a.agent->transform().version() == a.seenVersion) return;
-    a.seenVersion = a.agent->transform().version();
+    const Transform& t = a.agent->transform();
+    if (t.version() == a.seenVersion) return;
+    a.seenVersion = t.version();
+    if (t.position() == a.placedAt && firstFreeSlot() > a.index) return;
     leaveCrowd(a);
     enterCrowd(a);
     if (a.hasPath) a.pending = true;

@@ -57,6 +57,7 @@ struct NavSystem::Impl {
     bool meshBehind = false;  // a static collider moved since the mesh was built
     double movedAtStep = 0;   // the fixed time of the last move seen
     bool fullLogged = false;
+    int takenBelow = 0;  // no slot of the crowd below this one is free
     // The last destination put on the mesh, kept until the next build: a crowd chasing one
     // point asks for the same one each.
     struct SnappedEnd {
@@ -69,6 +70,8 @@ struct NavSystem::Impl {
     void resetCrowd();
     void enterCrowd(nav::AgentProxy& a);
     void leaveCrowd(nav::AgentProxy& a);
+    // Where the crowd puts the next agent to enter: its first free slot.
+    int firstFreeSlot();
     void followMovedObject(nav::AgentProxy& a);
     dtPolyRef snapEnd(Vec3 target, Vec3 reach, Vec3& at);
     void computePath(nav::AgentProxy& a);

@@ -377,6 +377,57 @@ TEST_F(Nav, AnAgentAtRestLeavesItsObjectAloneAndFollowsCodeThatMovesIt) {
     EXPECT_TRUE(walk(a, 600));
 }
 
+// Code that only turns an agent's object (an enemy facing its target) leaves the agent as it is:
+// one walking keeps its speed and arrives, one standing stays put and keeps the turn.
+TEST_F(Nav, AnAgentWhoseObjectCodeTurnsKeepsItsWayAndItsPlace) {
+    NavAgent& walker = agentAt({-8, 0, -8}, "Walker");
+    NavAgent& stander = agentAt({8, 0, -8}, "Stander");
+    world.step(1);
+    walker.setDestination({-8, 0, 8});
+    const Vec3 held = stander.transform().position();
+    const Quat faceX = lookRotation({1, 0, 0});
+    bool arrived = false;
+    for (int i = 0; i < 600 && !arrived; ++i) {
+        walker.transform().setRotation(faceX);
+        stander.transform().setRotation(faceX);
+        world.step(1);
+        arrived = !walker.pathPending() && walker.remainingDistance() <= 0.3f;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(stander.transform().position(), held);
+    EXPECT_LT(angle(stander.transform().rotation(), faceX), 1e-3f);
+}
+
+// The crowd orders its agents by slot, and an agent entering takes the first free one: an
+// object turned while a slot ahead of its agent is free enters again (from rest) as it always
+// did, so the crowd keeps the order it had; otherwise it keeps its speed.
+TEST_F(Nav, ATurnedAgentEntersAgainOnlyIntoAFreeSlotAheadOfIt) {
+    const struct {
+        const char* name;
+        bool freeAhead;
+    } cases[] = {{"no slot ahead free", false}, {"a slot ahead freed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& first = agentAt({8, 0, 8}, "First");
+        NavAgent& walker = agentAt({-8, 0, -8}, "Walker");
+        world.step(1);
+        walker.setDestination({-8, 0, 8});
+        world.step(30);
+        const float speed = glm::length(walker.velocity());
+        ASSERT_GT(speed, 2.0f);
+        if (c.freeAhead) first.setEnabled(false);
+        walker.transform().setRotation(lookRotation({1, 0, 0}));
+        world.step(1);
+        if (c.freeAhead)
+            EXPECT_LT(glm::length(walker.velocity()), walker.acceleration / 60 + 0.01f);
+        else
+            EXPECT_GT(glm::length(walker.velocity()), speed - 0.01f);
+        world.destroy(first.gameObject());
+        world.destroy(walker.gameObject());
+        world.step(1);
+    }
+}
+
 TEST_F(Nav, WithoutAMeshARequestEndsAtOnceWithoutAPath) {
     world.destroy(*level);
     world.step(2);  // gone at the end of the first frame, the mesh with it at the next
