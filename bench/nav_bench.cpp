@@ -90,8 +90,10 @@ BENCHMARK(BM_NavCrowdFrame50)->Unit(benchmark::kMicrosecond);
 
 // The first level's yard packed with 200 agents 0.95 m apart in rows 2 m apart, chasing one
 // point as enemies chase the hero: a new path every other frame, a halt within their shooting
-// range, and on again once pushed out of it. Most of them end up standing in a jam.
+// range, and on again once pushed out of it. Most of them end up standing in a jam. With the
+// argument 1 those halted turn to face the point every frame, as enemies face their target.
 void BM_NavCrowdPacked200(benchmark::State& state) {
+    const bool facing = state.range(0) != 0;
     Arena yard(22, 32);
     yard.world.step(1);
     constexpr float kShootingRange = 4.2f;
@@ -112,6 +114,8 @@ void BM_NavCrowdPacked200(benchmark::State& state) {
             if (a->pathPending()) continue;
             const bool inRange = a->hasPath() && a->remainingDistance() < kShootingRange;
             inRange ? a->stop() : a->resume();
+            Transform& t = a->transform();
+            if (facing && inRange) t.setRotation(lookRotation(chased - t.position()));
             if (frame % 2 == 0) a->setDestination(chased);
         }
         yard.nav.beginFrame(yard.world);
@@ -120,7 +124,7 @@ void BM_NavCrowdPacked200(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) chase();  // into the jam, as the game's warm-up does
     for (auto _ : state) chase();
 }
-BENCHMARK(BM_NavCrowdPacked200)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavCrowdPacked200)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_NavPathQuery(benchmark::State& state) {
     Level level;
@@ -136,8 +140,10 @@ BENCHMARK(BM_NavPathQuery)->Unit(benchmark::kMicrosecond);
 const bool budgets =
     bench::budget("BM_NavBuild40x40", {"nav_build_40x40", "ms", 50}) &&
     bench::budget("BM_NavCrowdFrame50", {"nav_crowd_frame_50_agents", "ms", 0.5}) &&
-    bench::budget("BM_NavCrowdPacked200/iterations:300",
+    bench::budget("BM_NavCrowdPacked200/0/iterations:300",
                   {"nav_crowd_frame_200_packed", "ms", 1.5}) &&
+    bench::budget("BM_NavCrowdPacked200/1/iterations:300",
+                  {"nav_crowd_frame_200_packed_facing", "ms", 1.5}) &&
     bench::budget("BM_NavPathQuery", {"nav_path_query", "us", 50});
 
 }  // namespace
