@@ -149,9 +149,12 @@ void AnimationController::Runtime::bindClip(Transform& owner, const Clip* clip) 
     if (!clip || clipBones.count(clip)) return;
     std::vector<int>& b = clipBones[clip];
     for (const BoneTrack& t : clip->tracks()) {
-        b.push_back(addBone(owner, t.bone));
-        if (b.back() < 0)
+        const int bone = addBone(owner, t.bone);
+        if (bone < 0)
             missing.push_back(fmt::format("bone \"{}\" of clip {}", t.bone, clip->displayName()));
+        else  // of two tracks of one bone the later shows, so the earlier need not be sampled
+            std::ranges::replace(b, bone, -1);
+        b.push_back(bone);
     }
 }
 

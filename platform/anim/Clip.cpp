@@ -77,11 +77,17 @@ float Clip::localTime(float normalizedTime) const {
 }
 
 Quat Clip::sampleRotation(const BoneTrack& track, float seconds) const {
+    const RotationSpan s = rotationSpan(track, seconds);
+    return s.to ? nlerp(*s.from, *s.to, s.fraction) : *s.from;
+}
+
+Clip::RotationSpan Clip::rotationSpan(const BoneTrack& track, float seconds) const {
     const size_t i = keyBefore(track.keys, seconds);
     const float f = fractionAfter(track.keys, i, seconds);
     const RotationKey& k = track.keys[i];
-    if (f <= 0) return k.rotation;
-    return k.heldToNext ? k.held : nlerp(k.rotation, track.keys[i + 1].rotation, f);
+    if (f <= 0) return {&k.rotation, nullptr, 0};
+    if (k.heldToNext) return {&k.held, nullptr, 0};
+    return {&k.rotation, &track.keys[i + 1].rotation, f};
 }
 
 float Clip::sampleRootHeight(float seconds) const {

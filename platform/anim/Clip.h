@@ -44,6 +44,13 @@ class Clip final : public DataAsset {
     // Seconds into the clip for a normalised time: wrapped when looping, held at the ends when not.
     float localTime(float normalizedTime) const;
     Quat sampleRotation(const BoneTrack& track, float seconds) const;
+    // What sampleRotation blends: `to` is null when the rotation is `from` as it is.
+    struct RotationSpan {
+        const Quat* from;
+        const Quat* to;
+        float fraction;
+    };
+    RotationSpan rotationSpan(const BoneTrack& track, float seconds) const;
     float sampleRootHeight(float seconds) const;
 
     // For clips built in code (tests, tools); sorts keys and checks them like loading does.

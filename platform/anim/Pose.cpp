@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/anim/NlerpBatch.h"
+
 namespace platform::anim {
 
 void Pose::reset(std::span<const Quat> bind) {
@@ -14,10 +16,15 @@ void Pose::reset(std::span<const Quat> bind) {
 void sampleClip(const Clip& clip, TrackBinding binding, float normalizedTime, Pose& out) {
     const float seconds = clip.localTime(normalizedTime);
     const auto& tracks = clip.tracks();
+    NlerpBatch blends;
     for (size_t i = 0; i < tracks.size() && i < binding.size(); ++i) {
         const int bone = binding[i];
         if (bone < 0) continue;
-        out.rotations[size_t(bone)] = clip.sampleRotation(tracks[i], seconds);
+        Quat& q = out.rotations[size_t(bone)];
+        if (const Clip::RotationSpan s = clip.rotationSpan(tracks[i], seconds); s.to)
+            blends.add(*s.from, *s.to, s.fraction, q);
+        else
+            q = *s.from;
         out.touched[size_t(bone)] = 1;
     }
     if (clip.hasRootHeight()) {
@@ -45,9 +52,10 @@ void normalizeSum(Pose& sum) {
 }
 
 void crossMix(Pose& a, const Pose& b, float t) {
+    NlerpBatch blends;
     for (size_t i = 0; i < a.rotations.size(); ++i) {
         if (!(a.touched[i] | b.touched[i])) continue;
-        a.rotations[i] = nlerp(a.rotations[i], b.rotations[i], t);
+        blends.add(a.rotations[i], b.rotations[i], t, a.rotations[i]);
         a.touched[i] = 1;
     }
     a.rootHeight += (b.rootHeight - a.rootHeight) * t;
@@ -55,9 +63,10 @@ void crossMix(Pose& a, const Pose& b, float t) {
 }
 
 void overlay(Pose& below, const Pose& layer, float weight, std::span<const uint8_t> mask) {
+    NlerpBatch blends;
     for (size_t i = 0; i < below.rotations.size(); ++i) {
         if (!layer.touched[i] || !mask[i]) continue;
-        below.rotations[i] = nlerp(below.rotations[i], layer.rotations[i], weight);
+        blends.add(below.rotations[i], layer.rotations[i], weight, below.rotations[i]);
         below.touched[i] = 1;
     }
 }

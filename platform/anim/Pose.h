@@ -20,7 +20,7 @@ struct Pose {
     void reset(std::span<const Quat> bind);
 };
 
-// Which bone each track of a clip drives in a bound rig (-1: the rig lacks it).
+// Which bone each track of a clip drives in a bound rig (-1: none). A bone appears once at most.
 using TrackBinding = std::span<const int>;
 
 // Writes the clip at `normalizedTime` over the pose's tracked bones.
