@@ -59,6 +59,13 @@ void sortKeys(std::vector<Key>& keys) {
 
 // Blending a rotation with itself gives the same bits at every fraction in [0, 1]: the step to
 // the next key is an exact zero.
+// Bit for bit, so that a place found on one track is the place on every other.
+bool sameKeyTimes(const BoneTrack& a, const BoneTrack& b) {
+    return std::ranges::equal(a.keys, b.keys, [](const RotationKey& x, const RotationKey& y) {
+        return std::memcmp(&x.time, &y.time, sizeof(float)) == 0;
+    });
+}
+
 void markHeldSpans(std::vector<RotationKey>& keys) {
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
         RotationKey& k = keys[i];
@@ -77,17 +84,20 @@ float Clip::localTime(float normalizedTime) const {
 }
 
 Quat Clip::sampleRotation(const BoneTrack& track, float seconds) const {
-    const RotationSpan s = rotationSpan(track, seconds);
+    const RotationSpan s = rotationSpan(track, place(track, seconds));
     return s.to ? nlerp(*s.from, *s.to, s.fraction) : *s.from;
 }
 
-Clip::RotationSpan Clip::rotationSpan(const BoneTrack& track, float seconds) const {
+Clip::KeyPlace Clip::place(const BoneTrack& track, float seconds) const {
     const size_t i = keyBefore(track.keys, seconds);
-    const float f = fractionAfter(track.keys, i, seconds);
-    const RotationKey& k = track.keys[i];
-    if (f <= 0) return {&k.rotation, nullptr, 0};
+    return {i, fractionAfter(track.keys, i, seconds)};
+}
+
+Clip::RotationSpan Clip::rotationSpan(const BoneTrack& track, KeyPlace at) const {
+    const RotationKey& k = track.keys[at.key];
+    if (at.fraction <= 0) return {&k.rotation, nullptr, 0};
     if (k.heldToNext) return {&k.held, nullptr, 0};
-    return {&k.rotation, &track.keys[i + 1].rotation, f};
+    return {&k.rotation, &track.keys[at.key + 1].rotation, at.fraction};
 }
 
 float Clip::sampleRootHeight(float seconds) const {
@@ -125,6 +135,8 @@ void Clip::loaded() {
         markHeldSpans(t.keys);
     }
     sortKeys(rootHeight_);
+    keysAligned_ = std::ranges::all_of(
+        tracks_, [this](const BoneTrack& t) { return sameKeyTimes(t, tracks_.front()); });
 }
 
 }  // namespace platform::anim

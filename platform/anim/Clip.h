@@ -44,13 +44,22 @@ class Clip final : public DataAsset {
     // Seconds into the clip for a normalised time: wrapped when looping, held at the ends when not.
     float localTime(float normalizedTime) const;
     Quat sampleRotation(const BoneTrack& track, float seconds) const;
+    // Where a time falls among a track's keys: the last key at or before it and how far it is
+    // towards the next (0 past the last key).
+    struct KeyPlace {
+        size_t key;
+        float fraction;
+    };
+    KeyPlace place(const BoneTrack& track, float seconds) const;
+    // Whether all tracks have their keys at the same times, so that one place serves them all.
+    bool keysAligned() const { return keysAligned_; }
     // What sampleRotation blends: `to` is null when the rotation is `from` as it is.
     struct RotationSpan {
         const Quat* from;
         const Quat* to;
         float fraction;
     };
-    RotationSpan rotationSpan(const BoneTrack& track, float seconds) const;
+    RotationSpan rotationSpan(const BoneTrack& track, KeyPlace at) const;
     float sampleRootHeight(float seconds) const;
 
     // For clips built in code (tests, tools); sorts keys and checks them like loading does.
@@ -63,6 +72,7 @@ class Clip final : public DataAsset {
     bool loop_ = true;
     std::vector<BoneTrack> tracks_;
     std::vector<HeightKey> rootHeight_;
+    bool keysAligned_ = false;
 };
 
 }  // namespace platform::anim

@@ -1,6 +1,7 @@
 #include "platform/anim/Pose.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/anim/NlerpBatch.h"
 
@@ -16,12 +17,15 @@ void Pose::reset(std::span<const Quat> bind) {
 void sampleClip(const Clip& clip, TrackBinding binding, float normalizedTime, Pose& out) {
     const float seconds = clip.localTime(normalizedTime);
     const auto& tracks = clip.tracks();
+    std::optional<Clip::KeyPlace> shared;
+    if (clip.keysAligned() && !tracks.empty()) shared = clip.place(tracks.front(), seconds);
     NlerpBatch blends;
     for (size_t i = 0; i < tracks.size() && i < binding.size(); ++i) {
         const int bone = binding[i];
         if (bone < 0) continue;
         Quat& q = out.rotations[size_t(bone)];
-        if (const Clip::RotationSpan s = clip.rotationSpan(tracks[i], seconds); s.to)
+        const Clip::KeyPlace at = shared ? *shared : clip.place(tracks[i], seconds);
+        if (const Clip::RotationSpan s = clip.rotationSpan(tracks[i], at); s.to)
             blends.add(*s.from, *s.to, s.fraction, q);
         else
             q = *s.from;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AnimFixture.h"
+#include "platform/anim/Pose.h"
 
 using namespace animtest;
 
@@ -168,3 +169,46 @@ TEST(HeldKeys, SampleAsTheBlendOfTheirKeys) {
 }
 
 }  // namespace
+
+// Tracks keyed at the same times share where a time falls among their keys; tracks keyed at other
+// times (or a different number of them) must each be sampled among their own.
+TEST(SampledClips, EachTrackShowsItsOwnKeysWhetherOrNotTheTracksShareKeyTimes) {
+    const auto keys = [](std::vector<float> times, float degrees) {
+        std::vector<RotationKey> k;
+        for (size_t i = 0; i < times.size(); ++i)
+            k.push_back({times[i], euler({0, degrees * float(i), 0})});
+        return k;
+    };
+    struct Case {
+        const char* what;
+        std::vector<BoneTrack> tracks;
+        bool aligned;
+    } cases[] = {
+        {"same times",
+         {{"Spine", keys({0, 0.5f, 1}, 40)}, {"Chest", keys({0, 0.5f, 1}, -25)}},
+         true},
+        {"other times",
+         {{"Spine", keys({0, 0.5f, 1}, 40)}, {"Chest", keys({0, 0.25f, 1}, -25)}},
+         false},
+        {"fewer keys", {{"Spine", keys({0, 0.5f, 1}, 40)}, {"Chest", keys({0, 1}, -25)}}, false},
+        {"more keys",
+         {{"Spine", keys({0, 1}, 40)}, {"Chest", keys({0, 0.5f, 0.8f, 1}, -25)}},
+         false},
+    };
+    const int binding[] = {0, 1};
+    for (Case& c : cases) {
+        Clip clip;
+        clip.setContent(1, false, std::move(c.tracks));
+        EXPECT_EQ(clip.keysAligned(), c.aligned) << c.what;
+        for (const float at : {0.0f, 0.1f, 0.3f, 0.5f, 0.6f, 0.9f, 1.0f}) {
+            Pose pose;
+            const Quat bind[] = {quatIdentity(), quatIdentity()};
+            pose.reset(bind);
+            sampleClip(clip, binding, at, pose);
+            for (size_t t = 0; t < 2; ++t)
+                EXPECT_TRUE(sameBits(pose.rotations[t],
+                                     clip.sampleRotation(clip.tracks()[t], clip.localTime(at))))
+                    << c.what << ", track " << t << " at " << at;
+        }
+    }
+}
