@@ -54,15 +54,14 @@ void RectTransform::touch(const Component& changed) {
 void RectTransform::forgetSizes(World& world) {
     ++worldState<Generation>(world).value;
 }
-bool RectTransform::touched(const Component& inTree) {
-    Generation& g = worldState<Generation>(inTree.world());
-    if (g.touched.empty()) return false;
+std::span<const uint64_t> RectTransform::touchedTrees(World& world) {
+    Generation& g = worldState<Generation>(world);
     if (!g.sorted) {
         std::sort(g.touched.begin(), g.touched.end());
         g.touched.erase(std::unique(g.touched.begin(), g.touched.end()), g.touched.end());
         g.sorted = true;
     }
-    return std::binary_search(g.touched.begin(), g.touched.end(), treeOf(inTree));
+    return g.touched;
 }
 void RectTransform::forgetTouches(World& world) {
     Generation& g = worldState<Generation>(world);

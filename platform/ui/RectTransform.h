@@ -6,6 +6,7 @@
 // Screen-space canvases use pixels with the origin at the lower-left and y up as world units.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -61,9 +62,9 @@ class RectTransform final : public Component {
     static uint64_t generation(World& world);
     static void touch(const Component& changed);
     static void forgetSizes(World& world);
-    // Whether anything in the interface tree of this component changed since the last
-    // forgetTouches.
-    static bool touched(const Component& inTree);
+    // The interface trees changed since the last forgetTouches, by the id of their top object
+    // (sorted, each once).
+    static std::span<const uint64_t> touchedTrees(World& world);
     static void forgetTouches(World& world);
 
     void onEnable() override { touch(*this); }

@@ -155,13 +155,14 @@ struct UiSystem::Impl {
     Mat4 viewProjection{1.0f};
     PointerDispatch pointers;
 
-    std::vector<CanvasItems> roots;   // in drawing order
-    std::vector<DrawItem> items;      // in drawing order
-    std::vector<CanvasItems> listed;  // scratch of listCanvases
-    std::vector<DrawItem> previous;   // scratch of recollect
-    uint64_t structure = 0;           // scratch of walk
-    CanvasItems* walking = nullptr;   // scratch of walk: the canvas walked
-    World* collected = nullptr;       // the world last collected from
+    std::vector<CanvasItems> roots;                     // in drawing order
+    std::unordered_map<uint64_t, size_t> rootOfObject;  // a root's index by its canvas object's id
+    std::vector<DrawItem> items;                        // in drawing order
+    std::vector<CanvasItems> listed;                    // scratch of listCanvases
+    std::vector<DrawItem> previous;                     // scratch of recollect
+    uint64_t structure = 0;                             // scratch of walk
+    CanvasItems* walking = nullptr;                     // scratch of walk: the canvas walked
+    World* collected = nullptr;                         // the world last collected from
     // What the list of top canvases was made from.
     uint64_t listedMoves = 0, listedCanvasEdits = 0;
     Vec2 lastScreen{0, 0};
@@ -192,6 +193,8 @@ struct UiSystem::Impl {
     ClipRect clipOf(const RectTransform& rt, const Canvas& canvas) const;
     // Lays out what changed; whether a canvas laid out has masks, whose clips may have moved.
     bool layout();
+    void markTouched();
+    void markTouchedFrom(const GameObject& o);
     uint64_t signature() const;
     void buildDrawList();
     void appendMesh(const DrawItem& item);
@@ -239,6 +242,9 @@ void UiSystem::Impl::listCanvases(World& world) {
             r.canvas = live;
         }
     roots.swap(listed);
+    rootOfObject.clear();
+    for (size_t i = 0; i < roots.size(); ++i)
+        rootOfObject.emplace(roots[i].canvas->gameObject().id().packed(), i);
 }
 
 void UiSystem::Impl::recollect() {
@@ -363,12 +369,14 @@ const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
 // Layout reads only a canvas's own interface tree, so a canvas is laid out again only when that
 // tree was touched, its objects changed, or the screen did.
 bool UiSystem::Impl::layout() {
+    for (CanvasItems& r : roots) r.laidOut = false;
+    markTouched();
     bool restructured = false;
     int stale = 0;
     for (CanvasItems& r : roots) {
         const bool moved = r.laidOutStructure != r.structure;
         restructured = restructured || moved;
-        r.laidOut = moved || screen != lastScreen || RectTransform::touched(*r.canvas);
+        r.laidOut = r.laidOut || moved || screen != lastScreen;
         stale += r.laidOut;
     }
     if (stale == 0) return false;
@@ -387,6 +395,25 @@ bool UiSystem::Impl::layout() {
     canvasLayouts += stale;
     lastScreen = screen;
     return clipsMoved;
+}
+
+// A touch names the top of the unbroken line of rectangles it was in, and a top canvas is in the
+// tree of the top it reaches along rectangles: found from the few trees touched in a frame rather
+// than by climbing from each of the many canvases.
+void UiSystem::Impl::markTouched() {
+    for (const uint64_t tree : RectTransform::touchedTrees(*collected))
+        if (auto* top = static_cast<GameObject*>(Object::find(ObjectId::unpack(tree))))
+            markTouchedFrom(*top);
+}
+
+void UiSystem::Impl::markTouchedFrom(const GameObject& o) {
+    if (const auto it = rootOfObject.find(o.id().packed()); it != rootOfObject.end()) {
+        roots[it->second].laidOut = true;
+        return;  // top canvases do not nest
+    }
+    if (!RectTransform::of(o)) return;
+    for (const Transform* child : o.transform().children())
+        if (RectTransform::of(child->gameObject())) markTouchedFrom(child->gameObject());
 }
 
 uint64_t UiSystem::Impl::signature() const {

@@ -212,6 +212,14 @@ TEST_F(RectLayout, OnlyCanvasesWhoseTreeChangedLayOutAgain) {
     label.gameObject().addComponent<ContentFitter>().setFit(FitMode::PreferredSize,
                                                             FitMode::PreferredSize);
     text.setText("100");
+    // A sign whose board is a rectangle with a canvas on an object under it: the board and the
+    // canvas are one interface tree.
+    GameObject& sign = world.createObject("Sign", &level.transform());
+    auto& board = sign.addComponent<RectTransform>();
+    board.setSizeDelta({30, 10});
+    Canvas& face = world.createObject("Face", &sign.transform()).addComponent<Canvas>();
+    face.setRenderMode(RenderMode::WorldSpace);
+    auto& words = add<Text>(makeRect(face, "Words", {0, 0}, {30, 10}));
     world.step(2);
     struct Case {
         const char* change;
@@ -243,6 +251,19 @@ TEST_F(RectLayout, OnlyCanvasesWhoseTreeChangedLayOutAgain) {
              expectVec(stretch.size(), {20, 12});
          }},
         {"a rectangle switched off", [&] { label.gameObject().setActive(false); }, 1, nothing},
+        {"the board above a canvas",
+         [&] {
+             board.setSizeDelta({40, 10});
+         },
+         1, nothing},
+        {"a text on the canvas under the board", [&] { words.setText("Exit"); }, 1, nothing},
+        {"a bar, the sign and the screen at once",
+         [&] {
+             text.setText("7");
+             words.setText("Way out");
+             panel.setSizeDelta({400, 250});
+         },
+         3, nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
