@@ -27,13 +27,16 @@ void ContentFitter::setFit(FitMode horizontal, FitMode vertical) {
     RectTransform::touch(*this);
 }
 
+// Components are found by the type table rather than casts: fitting runs at every layout.
 void ContentFitter::fit() {
-    auto* rt = getComponent<RectTransform>();
+    auto* rt = RectTransform::of(gameObject());
     if (!rt) return;
     Vec2 preferred = rt->size();
-    if (const auto* group = getComponent<LayoutGroup>(); group && group->enabled())
+    const auto* group =
+        static_cast<const LayoutGroup*>(gameObject().getComponent(LayoutGroup::type()));
+    if (group && group->enabled())
         preferred = group->preferredSize();
-    else if (auto* text = getComponent<Text>())
+    else if (auto* text = static_cast<Text*>(gameObject().getComponent(Text::type())))
         preferred = text->preferredSize();
     if (horizontal_ == FitMode::PreferredSize) rt->setSizeWithCurrentAnchors(0, preferred.x);
     if (vertical_ == FitMode::PreferredSize) rt->setSizeWithCurrentAnchors(1, preferred.y);

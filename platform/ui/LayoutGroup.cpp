@@ -41,13 +41,13 @@ const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
     children_.clear();
     for (Transform* child : transform().children()) {
         if (!child->gameObject().activeSelf()) continue;
-        if (auto* rt = child->gameObject().getComponent<RectTransform>()) children_.push_back(rt);
+        if (auto* rt = RectTransform::of(child->gameObject())) children_.push_back(rt);
     }
     return children_;
 }
 
 Vec2 LayoutGroup::ownSize() const {
-    const auto* rt = getComponent<RectTransform>();
+    const auto* rt = RectTransform::of(gameObject());
     return rt ? rt->size() : Vec2(0);
 }
 
