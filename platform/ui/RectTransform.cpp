@@ -13,19 +13,11 @@ namespace {
 // Each world counts its own, so one world's interface never makes another's lay out again.
 struct Generation {
     uint64_t value = 1;
-    // The touched interface trees (ids of their top objects), sorted when asked; the storage is
-    // kept, so steady play allocates nothing here.
+    // The objects of the components that changed, sorted when asked; the storage is kept, so
+    // steady play allocates nothing here.
     std::vector<uint64_t> touched;
     bool sorted = true;
 };
-
-// The top of the unbroken line of rectangles above the component: what lays out with it (a
-// layout pass reads rectangles only through their parents' and children's rectangles).
-uint64_t treeOf(const Component& c) {
-    const Transform* t = &c.transform();
-    while (t->parent() && RectTransform::of(t->parent()->gameObject())) t = t->parent();
-    return t->gameObject().id().packed();
-}
 }  // namespace
 
 const TypeInfo& RectTransform::type() {
@@ -46,7 +38,7 @@ uint64_t RectTransform::generation(World& world) {
 void RectTransform::touch(const Component& changed) {
     Generation& g = worldState<Generation>(changed.world());
     ++g.value;
-    const uint64_t id = treeOf(changed);
+    const uint64_t id = changed.gameObject().id().packed();
     if (!g.touched.empty() && g.touched.back() == id) return;
     g.sorted = g.touched.empty() || (g.sorted && g.touched.back() < id);
     g.touched.push_back(id);
@@ -54,7 +46,7 @@ void RectTransform::touch(const Component& changed) {
 void RectTransform::forgetSizes(World& world) {
     ++worldState<Generation>(world).value;
 }
-std::span<const uint64_t> RectTransform::touchedTrees(World& world) {
+std::span<const uint64_t> RectTransform::touchedObjects(World& world) {
     Generation& g = worldState<Generation>(world);
     if (!g.sorted) {
         std::sort(g.touched.begin(), g.touched.end());

@@ -56,15 +56,13 @@ class RectTransform final : public Component {
     void applyToTransform();
 
     // Any change of any rectangle or layout setting in a world: sizes kept by rectangles are
-    // asked again. A change by a component also marks the interface tree it is in (up to the
-    // first ancestor without a rectangle), so the layout pass lays out again only the canvases
-    // of marked trees.
+    // asked again. A change by a component also marks its object, so the layout pass lays out
+    // again only what the marked objects can reach.
     static uint64_t generation(World& world);
     static void touch(const Component& changed);
     static void forgetSizes(World& world);
-    // The interface trees changed since the last forgetTouches, by the id of their top object
-    // (sorted, each once).
-    static std::span<const uint64_t> touchedTrees(World& world);
+    // The ids of the objects marked since the last forgetTouches (sorted, each once).
+    static std::span<const uint64_t> touchedObjects(World& world);
     static void forgetTouches(World& world);
 
     void onEnable() override { touch(*this); }

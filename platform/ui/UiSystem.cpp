@@ -13,7 +13,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ContentFitter.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/PointerDispatch.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
@@ -145,7 +147,9 @@ struct CanvasItems {
     // keeps its layout.
     std::optional<uint64_t> laidOutStructure;
     bool laidOut = false;  // scratch of layout: laid out this time
-    bool again = false;    // scratch of recollect: walked again this time
+    bool whole = false;    // scratch of layout: laid out from its top rather than in parts
+    std::vector<RectTransform*> parts;  // scratch of layout: the tops of the parts to lay out
+    bool again = false;                 // scratch of recollect: walked again this time
 };
 
 struct UiSystem::Impl {
@@ -194,7 +198,9 @@ struct UiSystem::Impl {
     // Lays out what changed; whether a canvas laid out has masks, whose clips may have moved.
     bool layout();
     void markTouched();
-    void markTouchedFrom(const GameObject& o);
+    void markFrom(GameObject& touched);
+    void markWholeFrom(const GameObject& o);
+    void layOut(CanvasItems& r);
     uint64_t signature() const;
     void buildDrawList();
     void appendMesh(const DrawItem& item);
@@ -367,16 +373,20 @@ const Canvas* UiSystem::Impl::canvasOf(const RectTransform& rt) const {
 }
 
 // Layout reads only a canvas's own interface tree, so a canvas is laid out again only when that
-// tree was touched, its objects changed, or the screen did.
+// tree was touched, its objects changed, or the screen did; and when only touched, only in the
+// parts its changes reach.
 bool UiSystem::Impl::layout() {
-    for (CanvasItems& r : roots) r.laidOut = false;
+    for (CanvasItems& r : roots) {
+        r.laidOut = r.whole = false;
+        r.parts.clear();
+    }
     markTouched();
     bool restructured = false;
     int stale = 0;
     for (CanvasItems& r : roots) {
         const bool moved = r.laidOutStructure != r.structure;
         restructured = restructured || moved;
-        r.laidOut = r.laidOut || moved || screen != lastScreen;
+        if (moved || screen != lastScreen) r.laidOut = r.whole = true;
         stale += r.laidOut;
     }
     if (stale == 0) return false;
@@ -386,7 +396,7 @@ bool UiSystem::Impl::layout() {
     for (CanvasItems& r : roots) {
         if (!r.laidOut) continue;
         r.canvas->fitScreen(screen);
-        if (auto* rt = r.canvas->getComponent<RectTransform>()) rebuildLayoutImmediate(*rt);
+        layOut(r);
         r.laidOutStructure = r.structure;
         clipsMoved = clipsMoved || !r.masks.empty();
     }
@@ -397,23 +407,78 @@ bool UiSystem::Impl::layout() {
     return clipsMoved;
 }
 
-// A touch names the top of the unbroken line of rectangles it was in, and a top canvas is in the
-// tree of the top it reaches along rectangles: found from the few trees touched in a frame rather
-// than by climbing from each of the many canvases.
-void UiSystem::Impl::markTouched() {
-    for (const uint64_t tree : RectTransform::touchedTrees(*collected))
-        if (auto* top = static_cast<GameObject*>(Object::find(ObjectId::unpack(tree))))
-            markTouchedFrom(*top);
+namespace {
+
+// A layout group arranges its children and a content fitter may size its object by them: a change
+// of a child reaches the parent's layout.
+bool laysOutChildren(const GameObject& o) {
+    return o.getComponent(LayoutGroup::type()) || o.getComponent(ContentFitter::type());
 }
 
-void UiSystem::Impl::markTouchedFrom(const GameObject& o) {
+bool insideAnother(const RectTransform& part, const std::vector<RectTransform*>& parts) {
+    for (const Transform* t = part.transform().parent(); t; t = t->parent())
+        if (std::ranges::count(parts, RectTransform::of(t->gameObject()))) return true;
+    return false;
+}
+
+}  // namespace
+
+// A change reaches from its object's rectangle up through each parent that lays out its children,
+// and down from there: only that part of its canvas is laid out again. A change above a top canvas
+// (on a rectangle the canvas hangs from) or on no rectangle lays out the whole of each canvas it
+// can reach. Found from the few objects touched in a frame rather than from the many canvases.
+void UiSystem::Impl::markTouched() {
+    for (const uint64_t id : RectTransform::touchedObjects(*collected))
+        if (auto* o = static_cast<GameObject*>(Object::find(ObjectId::unpack(id)))) markFrom(*o);
+}
+
+void UiSystem::Impl::markFrom(GameObject& touched) {
+    RectTransform* top = RectTransform::of(touched);
+    bool spreading = top != nullptr;
+    GameObject* at = &touched;
+    for (;;) {
+        if (const auto it = rootOfObject.find(at->id().packed()); it != rootOfObject.end()) {
+            CanvasItems& r = roots[it->second];
+            r.laidOut = true;
+            if (top && top != RectTransform::of(*at))
+                r.parts.push_back(top);
+            else
+                r.whole = true;
+            return;
+        }
+        GameObject* parent = at->parentObject();
+        RectTransform* parentRect = parent ? RectTransform::of(*parent) : nullptr;
+        if (!parentRect) break;
+        spreading = spreading && laysOutChildren(*parent);
+        if (spreading) top = parentRect;
+        at = parent;
+    }
+    markWholeFrom(*at);
+}
+
+// The canvases under the top of a line of rectangles, reached along rectangles.
+void UiSystem::Impl::markWholeFrom(const GameObject& o) {
     if (const auto it = rootOfObject.find(o.id().packed()); it != rootOfObject.end()) {
-        roots[it->second].laidOut = true;
+        roots[it->second].laidOut = roots[it->second].whole = true;
         return;  // top canvases do not nest
     }
     if (!RectTransform::of(o)) return;
     for (const Transform* child : o.transform().children())
-        if (RectTransform::of(child->gameObject())) markTouchedFrom(child->gameObject());
+        if (RectTransform::of(child->gameObject())) markWholeFrom(child->gameObject());
+}
+
+// A part inside another is laid out with it.
+void UiSystem::Impl::layOut(CanvasItems& r) {
+    RectTransform* top = RectTransform::of(r.canvas->gameObject());
+    if (!top) return;
+    if (r.whole) {
+        rebuildLayoutImmediate(*top);
+        return;
+    }
+    std::ranges::sort(r.parts);
+    r.parts.erase(std::unique(r.parts.begin(), r.parts.end()), r.parts.end());
+    for (RectTransform* part : r.parts)
+        if (!insideAnother(*part, r.parts)) rebuildLayoutImmediate(*part);
 }
 
 uint64_t UiSystem::Impl::signature() const {

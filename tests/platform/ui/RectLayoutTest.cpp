@@ -276,3 +276,100 @@ TEST_F(RectLayout, OnlyCanvasesWhoseTreeChangedLayOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where every rectangle of a tree stands and how big it is, bit for bit.
+std::vector<float> placements(const RectTransform& top) {
+    std::vector<float> out;
+    const auto add = [&](const auto& self, const RectTransform& rt) -> void {
+        const Vec3 p = rt.transform().localPosition();
+        const Vec2 s = rt.size();
+        out.insert(out.end(), {p.x, p.y, s.x, s.y});
+        for (const Transform* child : rt.transform().children())
+            if (const auto* c = RectTransform::of(child->gameObject())) self(self, *c);
+    };
+    add(add, top);
+    return out;
+}
+
+}  // namespace
+
+// A frame lays out again only what a change can reach: the changed rectangle, and up through each
+// parent that lays out its children. Whatever changed, the rectangles must stand where laying out
+// the whole canvas puts them.
+TEST_F(RectLayout, LayingOutWhatAChangeReachesEqualsLayingOutTheWholeCanvas) {
+    // Panel > Column (vertical layout) > Row (horizontal layout fitted to its children) > A, Label
+    // (a text fitted to itself, with a stretched child), B; the column also holds Footer. Badge
+    // sits on the panel outside any layout.
+    RectTransform& column = makeRect(panel, "Column", {0, 0}, {400, 200});
+    column.setAnchorMin({0, 0});
+    column.setAnchorMax({1, 1});
+    column.setSizeDelta({0, 0});
+    auto& columnLayout = add<VerticalLayout>(column);
+    columnLayout.setSpacing(4);
+    RectTransform& row = makeRect(column, "Row", {0, 0}, {10, 60});
+    add<HorizontalLayout>(row).setSpacing(6);
+    add<ContentFitter>(row).setFit(FitMode::PreferredSize, FitMode::Unconstrained);
+    RectTransform& a = makeRect(row, "A", {0, 0}, {40, 40});
+    RectTransform& label = makeRect(row, "Label", {0, 0}, {0, 0});
+    auto& text = add<Text>(label);
+    text.setWrap(false);
+    text.setText("12");
+    add<ContentFitter>(label).setFit(FitMode::PreferredSize, FitMode::PreferredSize);
+    RectTransform& underline = makeRect(label, "Underline", {0, 0}, {0, 2});
+    underline.setAnchorMin({0, 0});
+    underline.setAnchorMax({1, 0});
+    RectTransform& b = makeRect(row, "B", {0, 0}, {30, 30});
+    RectTransform& footer = makeRect(column, "Footer", {0, 0}, {200, 20});
+    RectTransform& badge = makeRect(panel, "Badge", {150, 80}, {20, 20});
+    world.step(1);
+    const RectTransform& top = *RectTransform::of(canvas.gameObject());
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a longer text", [&] { text.setText("12345678"); }},
+        {"a child of the row grows",
+         [&] {
+             a.setSizeDelta({90, 50});
+         }},
+        {"the last child of the row",
+         [&] {
+             b.setSizeDelta({10, 45});
+         }},
+        {"the footer under the row",
+         [&] {
+             footer.setSizeDelta({300, 35});
+         }},
+        {"the column's spacing", [&] { columnLayout.setSpacing(12); }},
+        {"the underline",
+         [&] {
+             underline.setSizeDelta({-4, 3});
+         }},
+        {"the badge alone",
+         [&] {
+             badge.setAnchoredPosition({-150, 80});
+         }},
+        {"two parts at once",
+         [&] {
+             text.setText("7");
+             badge.setSizeDelta({25, 25});
+         }},
+        {"the panel above them all",
+         [&] {
+             panel.setSizeDelta({500, 260});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::vector<float> before = placements(top);
+        c.make();
+        world.step(1);
+        const std::vector<float> shown = placements(top);
+        EXPECT_NE(shown, before) << "the change shows";
+        rebuildLayoutImmediate(*RectTransform::of(canvas.gameObject()));
+        EXPECT_EQ(shown, placements(top));
+    }
+}
