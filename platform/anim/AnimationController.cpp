@@ -1,9 +1,11 @@
 #include "platform/anim/AnimationController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,16 +57,24 @@ bool sameBits(const T& a, const T& b) {
 }
 
 // What binding a graph to a rig works out, in one block: the bone each track of each state's
-// clips drives (-1: the rig lacks it), states layer after layer and a blend's clips in order, and
-// each layer's mask. Controllers whose rigs bind alike share one table, so a crowd reads a single
-// table in cache.
+// clips drives (-1: the rig lacks it), states layer after layer and a blend's clips in order, each
+// layer's mask, and the bones' rotations as bound. Controllers whose rigs bind alike to one graph
+// share one table, so a crowd reads a single table in cache, and the same table with the same
+// playheads makes the same pose.
 struct BindingTable {
+    const StateGraph* graph = nullptr;
     std::vector<int> bones;            // per track
     std::vector<uint32_t> clipFirst;   // per clip of each state: its first track; then the end
     std::vector<uint32_t> stateFirst;  // per state: its first clip; then the end
     std::vector<uint32_t> layerFirst;  // per layer: its first state
     std::vector<uint8_t> masks;        // per layer, per bound bone: whether the layer may drive it
-    bool operator==(const BindingTable&) const = default;
+    std::vector<Quat> bind;            // per bound bone
+    bool operator==(const BindingTable& o) const {
+        return graph == o.graph && bones == o.bones && clipFirst == o.clipFirst &&
+               stateFirst == o.stateFirst && layerFirst == o.layerFirst && masks == o.masks &&
+               bind.size() == o.bind.size() &&
+               std::memcmp(bind.data(), o.bind.data(), bind.size() * sizeof(Quat)) == 0;
+    }
 
     TrackBinding clip(int layer, int state, size_t i) const {
         const size_t c = stateFirst[layerFirst[size_t(layer)] + size_t(state)] + i;
@@ -86,12 +96,25 @@ std::shared_ptr<const BindingTable> shareTable(BindingTable table) {
     return t;
 }
 
+// A pose composed in an animation step, and what it was composed from (see
+// Runtime::composeKey). Only poses of the step under way are reused: between steps a table's
+// graph or rig may go and another take its place.
+struct ComposedPose {
+    uint64_t step = 0;
+    std::vector<uint32_t> key;
+    Pose pose;
+};
+
 // Buffers a controller uses within one call and leaves nothing in: kept so a frame allocates
-// nothing, and shared by all controllers so that one set stays in cache across a crowd.
+// nothing, and shared by all controllers so that one set stays in cache across a crowd. Beside
+// them the poses composed lately, by what they were composed from.
 struct Scratch {
     Pose result, layerPose, fadeTarget, motionPose, blendSum;
     std::vector<float> weights;
     std::vector<Vec2> positions;
+    std::vector<uint32_t> key;
+    uint64_t step = 1;
+    std::array<ComposedPose, 256> composed;
 };
 
 Scratch& scratch() {
@@ -105,7 +128,7 @@ struct AnimationController::Runtime {
     const StateGraph* graph = nullptr;
     std::vector<Ref<Transform>> bones;
     std::vector<std::string> boneNames;
-    std::vector<Quat> bind;
+    std::vector<Quat> bind;  // while binding only: then in the table
     int root = -1;
     Vec3 rootBind{0, 0, 0};
     std::unordered_map<const Clip*, std::vector<int>> clipBones;  // while binding only
@@ -130,6 +153,8 @@ struct AnimationController::Runtime {
     void sampleState(int layer, Playhead at, Pose& out);
     void evaluateLayer(int layer, Pose& out);
     void advanceLayer(int layer, float dt);
+    bool composeKey(std::vector<uint32_t>& key) const;
+    void composeLayers();
     void compose();
     void write();
 };
@@ -160,6 +185,7 @@ void AnimationController::Runtime::bindClip(Transform& owner, const Clip* clip) 
 
 std::shared_ptr<const BindingTable> AnimationController::Runtime::bindingTable() {
     BindingTable built;
+    built.graph = graph;
     const auto addClip = [&](const Clip* clip) {
         built.clipFirst.push_back(uint32_t(built.bones.size()));
         const std::vector<int>& b = clipBones[clip];
@@ -177,6 +203,7 @@ std::shared_ptr<const BindingTable> AnimationController::Runtime::bindingTable()
     }
     built.stateFirst.push_back(uint32_t(built.clipFirst.size()));
     built.clipFirst.push_back(uint32_t(built.bones.size()));
+    built.bind = std::move(bind);
     clipBones.clear();
     return shareTable(std::move(built));
 }
@@ -216,7 +243,7 @@ float AnimationController::Runtime::stateLength(int layer, int s) {
 }
 
 void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out) {
-    out.reset(bind);
+    out.reset(table->bind);
     const StateDef& def = state(layer, at.state);
     if (!def.isBlend()) {
         sampleClip(*def.clip, table->clip(layer, at.state, 0), at.time, out);
@@ -224,11 +251,11 @@ void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out
     }
     blendWeights(def);
     Scratch& sc = scratch();
-    sc.blendSum.reset(bind);
+    sc.blendSum.reset(table->bind);
     std::fill(sc.blendSum.rotations.begin(), sc.blendSum.rotations.end(), Quat(0, 0, 0, 0));
     for (size_t i = 0; i < def.motions.size(); ++i) {
         if (sc.weights[i] <= 1e-4f) continue;
-        sc.motionPose.reset(bind);
+        sc.motionPose.reset(table->bind);
         sampleClip(*def.motions[i].clip, table->clip(layer, at.state, i), at.time, sc.motionPose);
         accumulate(sc.blendSum, sc.motionPose, sc.weights[i]);
     }
@@ -239,7 +266,7 @@ void AnimationController::Runtime::sampleState(int layer, Playhead at, Pose& out
 void AnimationController::Runtime::evaluateLayer(int layer, Pose& out) {
     LayerRun& run = layers[size_t(layer)];
     if (run.current.state < 0) {
-        out.reset(bind);
+        out.reset(table->bind);
         return;
     }
     if (!run.fading) {
@@ -268,7 +295,65 @@ void AnimationController::Runtime::advanceLayer(int layer, float dt) {
     if (run.fadeElapsed >= run.fadeDuration) run.fading = false;
 }
 
+namespace {
+
+uint32_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+// Everything composing reads besides the table, word by word: the playheads, fades and weights of
+// the layers shown and the parameters their blends read. False for a fade from a frozen pose,
+// which is the controller's own.
+bool AnimationController::Runtime::composeKey(std::vector<uint32_t>& key) const {
+    key.clear();
+    const auto table64 = reinterpret_cast<uintptr_t>(table.get());
+    key.insert(key.end(), {uint32_t(table64), uint32_t(uint64_t(table64) >> 32)});
+    const auto addState = [&](int layer, Playhead at) {
+        key.insert(key.end(), {uint32_t(at.state), bitsOf(at.time)});
+        if (at.state < 0) return;
+        if (const StateDef& s = state(layer, at.state); s.isBlend())
+            key.insert(key.end(), {bitsOf(params[size_t(graph->findParameter(s.blendX))]),
+                                   bitsOf(params[size_t(graph->findParameter(s.blendY))])});
+    };
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const LayerRun& run = layers[i];
+        if (i > 0 && (run.weight <= 0 || run.current.state < 0)) continue;
+        if (run.fading && run.sourceFrozen) return false;
+        key.insert(key.end(), {uint32_t(i), bitsOf(run.weight), uint32_t(run.fading)});
+        addState(int(i), run.current);
+        if (!run.fading) continue;
+        addState(int(i), run.source);
+        key.insert(key.end(), {bitsOf(run.fadeElapsed), bitsOf(run.fadeDuration)});
+    }
+    return true;
+}
+
+// A crowd started together plays the same states at the same times: each pose is composed once
+// and the other controllers showing it copy it.
 void AnimationController::Runtime::compose() {
+    Scratch& sc = scratch();
+    if (!composeKey(sc.key)) {
+        composeLayers();
+        return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(sc.key.data()),
+                                 sc.key.size() * sizeof(uint32_t));
+    ComposedPose& c = sc.composed[std::hash<std::string_view>{}(bytes) % sc.composed.size()];
+    if (c.step == sc.step && c.key == sc.key) {
+        sc.result = c.pose;
+        return;
+    }
+    composeLayers();
+    c.step = sc.step;
+    c.key = sc.key;
+    c.pose = sc.result;
+}
+
+void AnimationController::Runtime::composeLayers() {
     Scratch& sc = scratch();
     evaluateLayer(0, sc.result);
     for (size_t i = 1; i < layers.size(); ++i) {
@@ -544,6 +629,10 @@ void AnimationController::solveArm(IkGoal goal) {
 }
 
 // ---- The animation step ----
+
+void AnimationController::beginStep() {
+    ++scratch().step;
+}
 
 void AnimationController::advance(float deltaTime) {
     Runtime& rt = runtime();

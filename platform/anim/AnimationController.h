@@ -80,7 +80,9 @@ class AnimationController final : public Component {
     Transform* handBone(IkGoal goal) const;
     void setHandBone(IkGoal goal, Transform* hand);
 
-    // The animation system calls these in the animation step of the frame.
+    // The animation system calls these in the animation step of the frame, beginStep first:
+    // controllers in the same states at the same times share a pose within a step.
+    static void beginStep();
     void advance(float deltaTime);
     void runIkPass();
 

@@ -10,6 +10,7 @@ namespace platform::anim {
 void AnimationSystem::animate(World& world) {
     const float dt = world.time().frameDeltaTime;
     running_ = controllers_;
+    AnimationController::beginStep();
     for (const auto& ref : running_)
         if (AnimationController* c = ref.get())
             world.guarded(*c, "animation", [&] { c->advance(dt); });

@@ -78,28 +78,33 @@ inline float yawOf(const Quat& q) {
 }
 
 // Root > Hips > Spine > Chest > UpperArm_R > LowerArm_R > Hand_R, the arm along +x in steps of
-// 0.3 units, with a world that runs the animation step.
+// 0.3 units, with an animation controller on the root and the hand as its right hand.
+inline GameObject& buildRig(World& world) {
+    GameObject& root = world.createObject("Root");
+    Transform* parent = &root.transform();
+    const std::pair<const char*, Vec3> chain[] = {
+        {"Hips", {0, 0.2f, 0}},       {"Spine", {0, 0.2f, 0}},      {"Chest", {0, 0.2f, 0}},
+        {"UpperArm_R", {0.2f, 0, 0}}, {"LowerArm_R", {0.3f, 0, 0}}, {"Hand_R", {0.3f, 0, 0}}};
+    for (const auto& [name, local] : chain) {
+        parent = &world.createObject(name, parent).transform();
+        parent->setLocalPosition(local);
+    }
+    root.addComponent<AnimationController>().setHandBone(IkGoal::RightHand, parent);
+    return root;
+}
+
+// The rig above in a world that runs the animation step.
 class AnimWorld : public ::testing::Test {
   protected:
     AnimWorld() {
         world.addSubsystem(std::make_unique<AnimationSystem>());
-        root = &world.createObject("Root");
-        Transform* parent = &root->transform();
-        for (const char* name : {"Hips", "Spine", "Chest"}) {
-            parent = &add(name, parent, {0, 0.2f, 0});
-            bones[name] = parent;
-        }
-        upperArm = &add("UpperArm_R", parent, {0.2f, 0, 0});
-        lowerArm = &add("LowerArm_R", upperArm, {0.3f, 0, 0});
-        hand = &add("Hand_R", lowerArm, {0.3f, 0, 0});
-        controller = &root->addComponent<AnimationController>();
-        controller->setHandBone(IkGoal::RightHand, hand);
-    }
-
-    Transform& add(const char* name, Transform* parent, Vec3 local) {
-        Transform& t = world.createObject(name, parent).transform();
-        t.setLocalPosition(local);
-        return t;
+        root = &buildRig(world);
+        for (const char* name : {"Hips", "Spine", "Chest"})
+            bones[name] = findByName(root->transform(), name);
+        upperArm = findByName(root->transform(), "UpperArm_R");
+        lowerArm = findByName(root->transform(), "LowerArm_R");
+        hand = findByName(root->transform(), "Hand_R");
+        controller = root->getComponent<AnimationController>();
     }
     // Graphs are data and do not change once used, so each call makes a new one.
     void use(std::vector<ParameterDef> params, std::vector<LayerDef> layers) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "AnimFixture.h"
 #include "platform/anim/Pose.h"
@@ -210,5 +211,125 @@ TEST(SampledClips, EachTrackShowsItsOwnKeysWhetherOrNotTheTracksShareKeyTimes) {
                                      clip.sampleRotation(clip.tracks()[t], clip.localTime(at))))
                     << c.what << ", track " << t << " at " << at;
         }
+    }
+}
+
+// Controllers of one rig and graph in the same states at the same times share one pose within an
+// animation step. Each must still show what it would show alone: a twin set apart from a rig in
+// one respect shows, beside it, what the same twin shows in a world of its own.
+TEST(SharedPoses, EachControllerShowsWhatItWouldShowAlone) {
+    using Setup = std::function<void(GameObject&, AnimationController&)>;
+    const auto sweep = [](float degrees) { return sweepClip("Spine", degrees, 1, true); };
+    const std::unique_ptr<Clip> sway = sweep(60), wave = sweep(-90), lean = sweep(25),
+                                aim = sweepClip("UpperArm_R", 80, 1, true);
+    const auto graphOf = [&](Clip& base) {
+        StateDef tree;
+        tree.name = "Tree";
+        tree.blendX = "X";
+        tree.blendY = "Y";
+        tree.motions = {{&base, {0, 0}}, {wave.get(), {0, 1}}, {lean.get(), {1, 0}}};
+        auto g = std::make_unique<StateGraph>();
+        g->setContent({{"X", 0}, {"Y", 0}},
+                      {layer("Base", {clipState("Sway", base), clipState("Wave", *wave), tree}),
+                       layer("Aim", {clipState("Aim", *aim)}, 0, {"UpperArm_R"})});
+        return g;
+    };
+    const std::unique_ptr<StateGraph> graph = graphOf(*sway), alike = graphOf(*lean);
+    const Setup nothing = [](GameObject&, AnimationController&) {};
+    const auto with = [](std::function<void(AnimationController&)> then) -> Setup {
+        return [then](GameObject&, AnimationController& c) {
+            c.play("Sway", 0, 0.3f);
+            c.setLayerWeight(1, 0.5f);
+            c.play("Aim", 1, 0.2f);
+            then(c);
+        };
+    };
+    const Setup common = with([](AnimationController&) {});
+    const auto inTree = [&](float x) {
+        return with([x](AnimationController& c) {
+            c.play("Tree", 0, 0.3f);
+            c.setFloat("X", x);
+            c.setFloat("Y", 0.4f);
+        });
+    };
+    const auto fading = [&](float seconds) {
+        return with([seconds](AnimationController& c) { c.crossFadeSeconds("Wave", seconds, 0); });
+    };
+    const Quat bound = euler({0, 0, 30});
+    struct Case {
+        const char* what;
+        Setup first, twin;
+        Setup beforeBinding = [](GameObject&, AnimationController&) {};
+        const StateGraph* twinGraph = nullptr;
+    } cases[] = {
+        {"another time", common, with([](auto& c) { c.play("Sway", 0, 0.35f); })},
+        {"another state", common, with([](auto& c) { c.play("Wave", 0, 0.3f); })},
+        {"another layer weight", common, with([](auto& c) { c.setLayerWeight(1, 0.8f); })},
+        {"its layer off", common, with([](auto& c) { c.setLayerWeight(1, 0); })},
+        {"another layer time", common, with([](auto& c) { c.play("Aim", 1, 0.6f); })},
+        {"a fade under way", common, fading(0.5f)},
+        {"a fade of another length", fading(0.5f), fading(0.8f)},
+        {"a blend's parameter", inTree(0.2f), inTree(0.7f)},
+        {"a rig bound in another pose", common, common,
+         [&](GameObject& rig, auto&) {
+             findByName(rig.transform(), "LowerArm_R")->setLocalRotation(bound);
+         }},
+        {"another graph alike", common, common, nothing, alike.get()},
+    };
+    const auto shown = [](GameObject& rig) {
+        std::vector<Quat> out;
+        for (const char* b : {"Hips", "Spine", "Chest", "UpperArm_R", "LowerArm_R", "Hand_R"})
+            out.push_back(findByName(rig.transform(), b)->localRotation());
+        return out;
+    };
+    const auto same = [](const std::vector<Quat>& a, const std::vector<Quat>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(Quat)) == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World shared, alone;
+        shared.addSubsystem(std::make_unique<AnimationSystem>());
+        alone.addSubsystem(std::make_unique<AnimationSystem>());
+        const auto make = [&](World& w, bool twin) -> GameObject& {
+            GameObject& rig = buildRig(w);
+            auto& controller = *rig.getComponent<AnimationController>();
+            if (twin) c.beforeBinding(rig, controller);
+            const StateGraph* g = twin && c.twinGraph ? c.twinGraph : graph.get();
+            controller.setGraph(const_cast<StateGraph*>(g));
+            (twin ? c.twin : c.first)(rig, controller);
+            return rig;
+        };
+        GameObject& first = make(shared, false);
+        GameObject& twin = make(shared, true);
+        GameObject& single = make(alone, true);
+        shared.step(3);
+        alone.step(3);
+        EXPECT_FALSE(same(shown(first), shown(twin))) << "the twin differs from the first rig";
+        EXPECT_TRUE(same(shown(twin), shown(single)));
+    }
+}
+
+// Rigs bound in other poses do not share what binding works out: a bone no clip drives stays in
+// the pose its own rig was bound in.
+TEST(SharedPoses, ABoneNoClipDrivesKeepsItsOwnRigsBindPose) {
+    const std::unique_ptr<Clip> sway = sweepClip("Spine", 60, 1, true);
+    StateGraph graph;
+    graph.setContent({}, {layer("Base", {clipState("Sway", *sway)})});
+    World world;
+    world.addSubsystem(std::make_unique<AnimationSystem>());
+    std::vector<std::pair<Transform*, Quat>> arms;
+    for (const float degrees : {0.0f, 30.0f, -45.0f}) {
+        GameObject& rig = buildRig(world);
+        Transform* arm = findByName(rig.transform(), "LowerArm_R");
+        arm->setLocalRotation(euler({0, 0, degrees}));
+        arms.emplace_back(arm, arm->localRotation());
+        auto& controller = *rig.getComponent<AnimationController>();
+        controller.setGraph(&graph);
+        controller.play("Sway", 0, 0.3f);
+    }
+    world.step(3);
+    for (const auto& [arm, bound] : arms) {
+        const Quat now = arm->localRotation();
+        EXPECT_EQ(std::memcmp(&now, &bound, sizeof(Quat)), 0) << arm->gameObject().path();
     }
 }
