@@ -19,37 +19,86 @@ bool ContactTracker::wasTouching(PairKey key) const {
     return it != previous_.end() && it->key == key;
 }
 
-void ContactTracker::endStep() {
-    // Ties broken by arrival, so the first report of a pair (and its detail) is the one kept;
-    // std::sort rather than stable_sort, which would allocate.
-    std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) {
-        return x.key < y.key || (x.key == y.key && x.seq < y.seq);
-    });
-    current_.erase(std::unique(current_.begin(), current_.end(),
-                               [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                   current_.end());
-    // One merge walk over the two sorted lists.
-    size_t i = 0, j = 0;
-    while (i < previous_.size() || j < current_.size()) {
-        if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
-            changes_.push_back({previous_[i].key, ContactPhase::Exit, previous_[i].trigger, -1});
-            ++i;
-        } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
-            changes_.push_back(
-                {current_[j].key, ContactPhase::Enter, current_[j].trigger, current_[j].detail});
-            ++j;
-        } else {
-            changes_.push_back({current_[j].key, ContactPhase::Stay, current_[j].trigger, -1});
-            ++i;
-            ++j;
+// The pair of previous_ with this key, or kNone: first where the report after the last match
+// led in the last step, else by search.
+uint32_t ContactTracker::findPrevious(PairKey key, size_t& cursor) const {
+    if (cursor < lastOrder_.size()) {
+        const uint32_t guess = lastOrder_[cursor];
+        if (guess != kNone && previous_[guess].key == key) {
+            ++cursor;
+            return guess;
         }
     }
-    std::swap(previous_, current_);
+    auto it = std::lower_bound(previous_.begin(), previous_.end(), key,
+                               [](const Touch& t, const PairKey& k) { return t.key < k; });
+    if (it == previous_.end() || it->key != key) return kNone;
+    cursor = it->seq + 1;
+    return uint32_t(it - previous_.begin());
+}
+
+// Marks the pairs still touching with their first report, and sorts the new pairs, ties broken
+// by arrival so the first report (and its detail) is the one kept; std::sort rather than
+// stable_sort, which would allocate.
+void ContactTracker::matchReports() {
+    firstReport_.assign(previous_.size(), kNone);
+    fresh_.clear();
+    size_t cursor = 0;
+    for (const Touch& t : current_) {
+        const uint32_t p = findPrevious(t.key, cursor);
+        if (p == kNone)
+            fresh_.push_back(t);
+        else if (firstReport_[p] == kNone)
+            firstReport_[p] = t.seq;
+    }
+    std::sort(fresh_.begin(), fresh_.end(), [](const Touch& x, const Touch& y) {
+        return x.key < y.key || (x.key == y.key && x.seq < y.seq);
+    });
+    fresh_.erase(std::unique(fresh_.begin(), fresh_.end(),
+                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                 fresh_.end());
+}
+
+// One walk over the last step's pairs and the new ones, both sorted, gives the changes in key
+// order and this step's pairs.
+void ContactTracker::mergeChanges() {
+    next_.clear();
+    size_t i = 0, j = 0;
+    while (i < previous_.size() || j < fresh_.size()) {
+        if (j == fresh_.size() || (i < previous_.size() && previous_[i].key < fresh_[j].key)) {
+            if (firstReport_[i] == kNone) {
+                changes_.push_back(
+                    {previous_[i].key, ContactPhase::Exit, previous_[i].trigger, -1});
+            } else {
+                const Touch& t = current_[firstReport_[i]];
+                changes_.push_back({t.key, ContactPhase::Stay, t.trigger, -1});
+                next_.push_back(t);
+            }
+            ++i;
+        } else {
+            const Touch& t = fresh_[j++];
+            changes_.push_back({t.key, ContactPhase::Enter, t.trigger, t.detail});
+            next_.push_back(t);
+        }
+    }
+}
+
+// Where each of this step's reports led, for the next step's look-ups.
+void ContactTracker::rememberOrder() {
+    lastOrder_.assign(current_.size(), kNone);
+    for (size_t k = 0; k < next_.size(); ++k) lastOrder_[next_[k].seq] = uint32_t(k);
+}
+
+void ContactTracker::endStep() {
+    matchReports();
+    mergeChanges();
+    rememberOrder();
+    std::swap(previous_, next_);
 }
 
 void ContactTracker::forget(uint64_t collider) {
     std::erase_if(previous_,
                   [&](const Touch& t) { return t.key.a == collider || t.key.b == collider; });
+    lastOrder_.clear();  // its places moved; the next step searches
 }
 
 }  // namespace platform::physics

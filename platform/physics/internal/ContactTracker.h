@@ -1,7 +1,9 @@
 #pragma once
 // Turns the set of touching collider pairs of each step into entry, stay and exit reports.
 // Pairs are kept sorted by key, in vectors that keep their capacity, so a steady scene does not
-// allocate per step.
+// allocate per step. Bullet reports pairs in much the same order every step, so each report is
+// first looked for where the same report of the last step led; only new pairs are sorted.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,10 +43,21 @@ class ContactTracker {
         PairKey key;
         bool trigger;
         int detail;
-        uint32_t seq;
+        uint32_t seq;  // place among the step's reports
     };
-    std::vector<Touch> previous_;
-    std::vector<Touch> current_;
+    static constexpr uint32_t kNone = ~0u;
+
+    uint32_t findPrevious(PairKey key, size_t& cursor) const;
+    void matchReports();
+    void mergeChanges();
+    void rememberOrder();
+
+    std::vector<Touch> previous_;        // sorted, one per pair
+    std::vector<Touch> current_;         // in the order reported
+    std::vector<Touch> next_;            // becomes previous_
+    std::vector<Touch> fresh_;           // reports of pairs not touching in the last step
+    std::vector<uint32_t> firstReport_;  // per pair of previous_, its first report this step
+    std::vector<uint32_t> lastOrder_;    // per report of the last step, its pair in previous_
     std::vector<ContactChange> changes_;
 };
 
