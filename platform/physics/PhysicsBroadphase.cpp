@@ -100,7 +100,7 @@ void RoomyBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
                       (stepLength * kStepsAhead);
     if (const btScalar length = ahead.length(); length > kMostAhead) ahead *= kMostAhead / length;
     for (int i = 0; i < 3; ++i) (ahead[i] > 0 ? high[i] : low[i]) += ahead[i];
-    btDbvtBroadphase::setAabb(proxy, low, high, dispatcher);
+    updateLeaf(proxy, low, high, dispatcher);
     // The solid leaf takes the volume of Bullet's when that one moved. (Bullet shrinks a leaf
     // of its own to the box when the leaf rests; the copy keeps the larger volume until the next
     // move, which holds the box all the same.)
@@ -108,6 +108,49 @@ void RoomyBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     if (it == solidLeaves_.end()) return;
     btDbvtVolume volume = bulletLeaf(proxy).volume;
     if (!it->second->volume.Contain(volume)) solids_.update(it->second, volume);
+}
+
+// Bullet's leaf update, with the search for a moved leaf's new pairs made here: the same leaves
+// in the same order as Bullet's walk (so pairs are made as before), at a node a stack entry
+// rather than a pair of nodes, and the leaf's own proxy at hand.
+void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
+                                 const btVector3& high, btDispatcher* dispatcher) {
+    const bool cleanupDue = m_needcleanup;
+    m_needcleanup = false;
+    m_deferedcollide = true;  // Bullet's update then leaves the search to the step, or to us
+    btDbvtBroadphase::setAabb(proxy, low, high, dispatcher);
+    m_deferedcollide = false;
+    const bool moved = m_needcleanup;  // Bullet asks for a clean-up exactly when the leaf moved
+    m_needcleanup = moved || cleanupDue;
+    if (!moved) return;
+    findPairs(m_sets[1], bulletLeaf(proxy));
+    findPairs(m_sets[0], bulletLeaf(proxy));
+}
+
+// The pairs the filter refuses (most of what a crowd's leaves overlap) are refused here with the
+// filter's own rule, the moved leaf's side of it worked out once; the pair cache asks the filter
+// again for the others.
+void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf) {
+    if (!tree.m_root) return;
+    auto* moved = static_cast<btBroadphaseProxy*>(leaf.data);
+    const auto side = physics::PairSide::of(*moved);
+    const uint32_t meets = physics::layersMeeting(side.layers);
+    walk_.assign(1, tree.m_root);
+    while (!walk_.empty()) {
+        const btDbvtNode* n = walk_.back();
+        walk_.pop_back();
+        if (n == &leaf || !Intersect(n->volume, leaf.volume)) continue;
+        if (n->isinternal()) {
+            walk_.push_back(n->childs[0]);
+            walk_.push_back(n->childs[1]);
+        } else {
+            auto* other = static_cast<btBroadphaseProxy*>(n->data);
+            const auto otherSide = physics::PairSide::of(*other);
+            if (side.wants(otherSide, (otherSide.layers & meets) != 0))
+                m_paircache->addOverlappingPair(other, moved);
+            ++m_newpairs;  // counted as Bullet counts them: its clean-up pass takes as many pairs
+        }
+    }
 }
 
 void RoomyBroadphase::rayTest(const btVector3& from, const btVector3& to,

@@ -31,6 +31,13 @@ bool physics::layersMeet(uint32_t a, uint32_t b) {
     return false;
 }
 
+uint32_t physics::layersMeeting(uint32_t layers) {
+    uint32_t out = 0;
+    for (int y = 0; y < 32; ++y)
+        if (layersMeet(layers, 1u << y)) out |= 1u << y;
+    return out;
+}
+
 bool physics::reports(const ColliderProxy& a, const ColliderProxy& b) {
     if (a.body == b.body) return false;
     if (!layersMeet(1u << a.layer, 1u << b.layer)) return false;
@@ -59,29 +66,6 @@ std::unique_ptr<btCollisionShape> physics::makeShape(const ColliderShape& s) {
 }
 
 namespace {
-
-// What the pair filter needs to know of one side of a broadphase pair.
-struct Side {
-    const BodyProxy* body = nullptr;
-    bool trigger = false;
-    uint32_t layers = 0;
-    bool known = false;
-};
-
-Side sideOf(const btCollisionObject* o) {
-    switch (o->getUserIndex()) {
-        case physics::kColliderObject: {
-            auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
-            return {p->body, p->trigger, 1u << p->layer, true};
-        }
-        case physics::kBodyObject: {
-            auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
-            return {b, b->objectIsTrigger(), b->objectLayers, true};
-        }
-        default:
-            return {};
-    }
-}
 
 // Bullet damps by (1 - d)^dt per step; a drag of k takes 1 / (1 + k dt) off each step instead.
 btScalar bulletDamping(float drag, float dt) {
@@ -154,13 +138,9 @@ int depthOf(const Transform& t) {
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    const Side a = sideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const Side b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a.known || !b.known) return true;
-    if (a.body == b.body) return false;  // two static colliders, or parts of one body
-    if (a.layers == 0 || b.layers == 0 || !physics::layersMeet(a.layers, b.layers)) return false;
-    if (a.trigger || b.trigger) return true;
-    return (a.body && a.body->dynamic()) || (b.body && b.body->dynamic());
+    const auto a = physics::PairSide::of(*p0);
+    const auto b = physics::PairSide::of(*p1);
+    return a.wants(b, physics::layersMeet(a.layers, b.layers));
 }
 
 void StepWorld::updateAabbs() {

@@ -15,6 +15,41 @@
 
 namespace platform {
 
+namespace physics {
+// What the pair filter needs to know of one side of a broadphase pair.
+struct PairSide {
+    const BodyProxy* body = nullptr;
+    bool trigger = false;
+    uint32_t layers = 0;
+    bool known = false;  // an object of ours
+
+    static PairSide of(const btBroadphaseProxy& p) {
+        const auto* o = static_cast<const btCollisionObject*>(p.m_clientObject);
+        switch (o->getUserIndex()) {
+            case kColliderObject: {
+                auto* c = static_cast<const ColliderProxy*>(o->getUserPointer());
+                return {c->body, c->trigger, 1u << c->layer, true};
+            }
+            case kBodyObject: {
+                auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
+                return {b, b->objectIsTrigger(), b->objectLayers, true};
+            }
+            default:
+                return {};
+        }
+    }
+
+    // Whether the pair may meet at all, given whether the sides' layers meet.
+    bool wants(const PairSide& o, bool layersMet) const {
+        if (!known || !o.known) return true;
+        if (body == o.body) return false;  // two static colliders, or parts of one body
+        if (layers == 0 || o.layers == 0 || !layersMet) return false;
+        if (trigger || o.trigger) return true;
+        return (body && body->dynamic()) || (o.body && o.body->dynamic());
+    }
+};
+}  // namespace physics
+
 // Collider pairs allowed to meet at all; the rest never reach Bullet's narrow phase.
 class PairFilter final : public btOverlapFilterCallback {
   public:
@@ -49,6 +84,11 @@ class RoomyBroadphase final : public btDbvtBroadphase {
     bool queryWantsTriggers = true;            // of the query under way (see TriggerLeaves)
 
   private:
+    void updateLeaf(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high,
+                    btDispatcher* dispatcher);
+    void findPairs(const btDbvt& tree, const btDbvtNode& leaf);
+
+    std::vector<const btDbvtNode*> walk_;
     btDbvt solids_;
     std::unordered_map<const btBroadphaseProxy*, btDbvtNode*> solidLeaves_;
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
@@ -169,6 +209,8 @@ struct PhysicsWorld::Impl {
 namespace physics {
 // Whether any layer of `a` meets any layer of `b` in the layer table.
 bool layersMeet(uint32_t a, uint32_t b);
+// The layers that some layer of `layers` meets.
+uint32_t layersMeeting(uint32_t layers);
 // Whether two colliders report at all (the broadphase filter works per Bullet object, and a
 // body's object may hold several colliders).
 bool reports(const ColliderProxy& a, const ColliderProxy& b);
