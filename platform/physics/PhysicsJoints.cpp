@@ -48,10 +48,20 @@ BodyProxy* bodyProxy(const Rigidbody* rb) {
 
 }  // namespace
 
+// The joint's own body changes only as bodies enter or leave the world; the look-up on its object
+// (a type test a component) cost a crowd of ragdolls more than the rest of the sync before queries.
+BodyProxy* PhysicsWorld::Impl::ownBodyOf(JointProxy& jp) const {
+    if (jp.seenBodies != bodiesVersion) {
+        jp.own = bodyProxy(jp.joint->getComponent<Rigidbody>());
+        jp.seenBodies = bodiesVersion;
+    }
+    return jp.own;
+}
+
 void PhysicsWorld::Impl::syncJoints() {
     for (auto& jp : joints) {
         const Joint& j = *jp->joint;
-        BodyProxy* a = bodyProxy(j.getComponent<Rigidbody>());
+        BodyProxy* a = ownBodyOf(*jp);
         BodyProxy* b = bodyProxy(j.connectedBody.get());
         const bool wantsB = bool(j.connectedBody.id());
         if (jp->constraint && (jp->a != a || jp->b != b)) {

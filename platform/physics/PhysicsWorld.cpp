@@ -292,6 +292,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     b.seenVersion = rb.transform().version();
     rb.proxy_ = &b;
     syncedEdits = 0;
+    ++bodiesVersion;
     bodies.push_back(std::move(owned));
     bodyOrderDirty = true;
     rebuildBody(b);
@@ -305,6 +306,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     rb.angularVelocity_ = fromBt(b->rigid->getAngularVelocity());
     removeJointsOf(*b);
     rb.proxy_ = nullptr;
+    ++bodiesVersion;
     const auto members = b->members;  // copied: re-homing edits the list
     for (ColliderProxy* m : members) rehome(*m);
     removeRigid(*b);

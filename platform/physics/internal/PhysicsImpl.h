@@ -138,6 +138,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics::JointProxy>> joints;
     uint64_t nextOrder = 1;
     uint64_t staticVersion = 1;
+    uint64_t bodiesVersion = 1;  // counts bodies entering and leaving (see ownBodyOf)
     bool bodyOrderDirty = false;
     uint64_t syncedEdits = 0;  // the scene edit count at the last query's look; 0 after a step
     // Objects and bodies made or rebuilt since the last sync. Each enters Bullet's world once
@@ -185,6 +186,7 @@ struct PhysicsWorld::Impl {
     void applyBodySettings(physics::BodyProxy& b);
     void writeBack();
     void syncJoints();
+    physics::BodyProxy* ownBodyOf(physics::JointProxy& j) const;
     void removeJointsOf(physics::BodyProxy& b);
 
     // ---- Events (PhysicsEvents.cpp, PhysicsTriggers.cpp) ----

@@ -77,6 +77,8 @@ struct JointProxy {
     std::unique_ptr<btTypedConstraint> constraint;
     BodyProxy* a = nullptr;
     BodyProxy* b = nullptr;
+    BodyProxy* own = nullptr;  // of the body on the joint's object, as last looked up
+    uint64_t seenBodies = 0;   // the world's body count of changes at that look-up
 };
 
 }  // namespace platform::physics

@@ -179,11 +179,18 @@ TEST_F(PhysicsFixture, SettingsSetGravityAndLayerPairs) {
     EXPECT_TRUE(logs.contains("Nowhere"));
 }
 
-TEST_F(PhysicsFixture, PointJointHoldsABodyAtItsAnchorUnderGravity) {
-    physics.setGravity({0, -10, 0});
+// A ball on a rod of length 1 from the world origin, under gravity.
+class Pendulum : public PhysicsFixture {
+  protected:
+    Pendulum() {
+        physics.setGravity({0, -10, 0});
+        joint.anchor = {-1, 0, 0};  // the world point (0, 0, 0)
+    }
     GameObject& bob = sphere("Bob", {1, 0, 0}, 0.2f, false, Body::Dynamic);
-    auto& joint = bob.addComponent<PointJoint>();
-    joint.anchor = {-1, 0, 0};  // the world point (0, 0, 0)
+    PointJoint& joint = bob.addComponent<PointJoint>();
+};
+
+TEST_F(Pendulum, PointJointHoldsABodyAtItsAnchorUnderGravity) {
     steps(100);
     const Vec3 p = bob.transform().position();
     EXPECT_NEAR(glm::length(p), 1, 0.05f);  // swings on a rod of length 1
@@ -192,6 +199,34 @@ TEST_F(PhysicsFixture, PointJointHoldsABodyAtItsAnchorUnderGravity) {
     steps(50);
     EXPECT_GT(glm::length(bob.transform().position()), 2);  // free again, it falls away
 }
+
+// The joint's own body, looked up again when bodies come and go: a body taken away leaves the
+// joint idle, and the one that takes its place is held as the first was.
+enum class BodyChange { Replaced, Reenabled };
+
+class JointBodyChanges : public Pendulum, public ::testing::WithParamInterface<BodyChange> {};
+
+TEST_P(JointBodyChanges, TheJointHoldsWhateverBodyIsOnItsObject) {
+    steps(20);
+    Rigidbody* body = bob.getComponent<Rigidbody>();
+    if (GetParam() == BodyChange::Replaced)
+        world.destroyImmediate(*body);
+    else
+        body->setEnabled(false);
+    steps(5);
+    const Vec3 resting = bob.transform().position();  // no body: nothing moves it
+    steps(5);
+    EXPECT_EQ(bob.transform().position(), resting);
+    if (GetParam() == BodyChange::Replaced)
+        bob.addComponent<Rigidbody>();
+    else
+        body->setEnabled(true);
+    steps(100);
+    EXPECT_NEAR(glm::length(bob.transform().position()), 1, 0.05f);  // held on its rod again
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, JointBodyChanges,
+                         ::testing::Values(BodyChange::Replaced, BodyChange::Reenabled));
 
 TEST_F(PhysicsFixture, ConeTwistJointKeepsALimbAttachedAndWithinItsSwing) {
     physics.setGravity({0, -10, 0});
