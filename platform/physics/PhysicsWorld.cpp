@@ -211,7 +211,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 
 void PhysicsWorld::Impl::place(ColliderProxy& p) {
     if (p.body) {
-        p.localToBody = poseInBody(p);
+        placeInBody(p, poseInBody(p));
         p.body->members.push_back(&p);
         rebuildBody(*p.body);
         return;
@@ -432,7 +432,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     if (t.lossyScale() != p.seenScale) {
         p.seenScale = t.lossyScale();
         rebuildShape(p);
-    } else if (!p.body || &c.gameObject() != &p.body->body->gameObject()) {
+    } else if (!p.body || (&c.gameObject() != &p.body->body->gameObject() && !carriedAlong(p))) {
         moveInPlace(p);
     }
 }
@@ -459,12 +459,26 @@ btTransform PhysicsWorld::Impl::poseInBody(const ColliderProxy& p) {
            physics::colliderPose(*p.collider);
 }
 
+void PhysicsWorld::Impl::placeInBody(ColliderProxy& p, const btTransform& local) {
+    p.localToBody = local;
+    p.seenLocalPosition = p.collider->transform().localPosition();
+    p.seenLocalRotation = p.collider->transform().localRotation();
+}
+
+// A part on a child of its body's object that kept its own placement: the body moved and carried
+// it along, and its place in the body stands (a crowd's hit boxes and sight volumes, each move).
+bool PhysicsWorld::Impl::carriedAlong(const ColliderProxy& p) {
+    const Transform& t = p.collider->transform();
+    return t.parent() == &p.body->body->transform() && t.localPosition() == p.seenLocalPosition &&
+           t.localRotation() == p.seenLocalRotation;
+}
+
 // A part of a body whose transform changed: most often the body moved and carried it along, and
 // nothing is left to do; a part that moved within its body is moved there in place.
 void PhysicsWorld::Impl::movePart(ColliderProxy& p) {
     const btTransform local = poseInBody(p);
     if (samePose(local, p.localToBody)) return;
-    p.localToBody = local;
+    placeInBody(p, local);
     BodyProxy& b = *p.body;
     const bool lone = b.members.size() == 1 && atOrigin(local);
     if (&p == b.direct || lone) {

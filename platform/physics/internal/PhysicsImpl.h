@@ -180,6 +180,8 @@ struct PhysicsWorld::Impl {
     void movePart(physics::ColliderProxy& p);
     void moveMembers(physics::BodyProxy& b);
     static btTransform poseInBody(const physics::ColliderProxy& p);
+    static void placeInBody(physics::ColliderProxy& p, const btTransform& local);
+    static bool carriedAlong(const physics::ColliderProxy& p);
     void rebuildBody(physics::BodyProxy& b);
     void removeRigid(physics::BodyProxy& b);
     void settle();

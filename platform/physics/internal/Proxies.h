@@ -39,6 +39,9 @@ struct ColliderProxy {
     bool hasObject() const { return inWorld || queued; }
     BodyProxy* body = nullptr;
     btTransform localToBody = btTransform::getIdentity();
+    // The collider object's own placement when localToBody was worked out (see carriedAlong).
+    Vec3 seenLocalPosition{0};
+    Quat seenLocalRotation{1, 0, 0, 0};
     int layer = 0;
     bool trigger = false;
     uint64_t seenVersion = 0;

@@ -114,6 +114,51 @@ TEST_F(Walkers, PartMovedWithinItsBodyIsMetAtItsNewOffset) {
               w.root->getComponent<Rigidbody>());
 }
 
+// A part whose own placement changes while its body walks (or stands), turned or shifted, and
+// back again: each query and step meets it where it is, not where the body last carried it.
+struct PartChange {
+    const char* name;
+    Vec3 shift;  // the part's local position on odd steps (even steps: none)
+    float turn;  // its local turn about y on odd steps, in degrees
+    float stride;
+};
+
+class PartsChangingInAWalkingBody : public Walkers,
+                                    public ::testing::WithParamInterface<PartChange> {};
+
+TEST_P(PartsChangingInAWalkingBody, AreMetWhereTheyAre) {
+    const PartChange& c = GetParam();
+    GameObject& root = world.createObject("Root");
+    root.addComponent<Rigidbody>().setIsKinematic(true);
+    GameObject& arm = world.createObject("Arm", &root.transform());
+    auto& box = arm.addComponent<BoxCollider>();
+    box.setSize({0.5f, 0.5f, 0.5f});
+    box.setCenter({2, 0, 0});
+    for (int i = 0; i < 8; ++i) {
+        const bool odd = i % 2 == 1;
+        const Vec3 at{c.stride * float(i), 0, 0};
+        root.transform().setPosition(at);
+        arm.transform().setLocalPosition(odd ? c.shift : Vec3{0});
+        arm.transform().setLocalRotation(euler({0, odd ? c.turn : 0, 0}));
+        const Vec3 expected =
+            at + (odd ? c.shift : Vec3{0}) + Vec3{odd && c.turn == 180 ? -2.0f : 2.0f, 0, 0};
+        for (int pass = 0; pass < 2; ++pass) {  // before the step, then after it
+            EXPECT_EQ(downAt(expected.x, expected.z), "Arm") << "step " << i << " pass " << pass;
+            EXPECT_EQ(downAt(expected.x, expected.z + 1.5f), "none") << "step " << i;
+            EXPECT_EQ(downAt(2 * at.x - expected.x, 2 * at.z - expected.z + 3), "none");
+            steps(1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PartsChangingInAWalkingBody,
+    ::testing::Values(PartChange{"TurnedWhileWalking", Vec3{0}, 180, 0.5f},
+                      PartChange{"ShiftedWhileWalking", Vec3{0, 0, 3}, 0, 0.5f},
+                      PartChange{"TurnedAndShiftedStanding", Vec3{0, 0, -3}, 180, 0},
+                      PartChange{"ShiftedWhileStriding", Vec3{0, 0, 3}, 0, 6}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // The sole collider of a body moving onto the body's centre, and off it again.
 TEST_F(Walkers, LonePartMovingOntoAndOffTheBodyCentre) {
     GameObject& root = world.createObject("Root");
