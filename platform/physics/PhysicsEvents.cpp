@@ -108,26 +108,38 @@ Collider* PhysicsWorld::Impl::liveCollider(uint64_t packed) {
 
 // Every component of the collider's object and, when different, of its body's object; disabled
 // components too, but not those known to lack the callback. Ids, not pointers: a callback may
-// destroy a component at once.
-void PhysicsWorld::Impl::collectReceivers(const Collider& c, ComponentCallback callback) {
+// destroy a component at once. Gives the first of them, which no callback ran before.
+Component* PhysicsWorld::Impl::collectReceivers(const Collider& c, ComponentCallback callback) {
     receivers.clear();
+    Component* first = nullptr;
     auto add = [&](const GameObject& o) {
-        for (const auto& comp : o.components())
-            if (!comp->lacks(callback)) receivers.push_back(comp->id());
+        for (const auto& comp : o.components()) {
+            if (comp->lacks(callback)) continue;
+            if (receivers.empty()) first = comp.get();
+            receivers.push_back(comp->id());
+        }
     };
     add(c.gameObject());
     if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
         add(rb->gameObject());
+    return first;
 }
 
 template <class F>
 void PhysicsWorld::Impl::sendTo(World& world, const Collider& self, ComponentCallback callback,
                                 std::string_view what, F&& call) {
-    collectReceivers(self, callback);
+    Component* first = collectReceivers(self, callback);
     for (size_t i = 0; i < receivers.size(); ++i) {
-        auto* comp = static_cast<Component*>(Object::find(receivers[i]));  // ids of components
+        auto* comp = i == 0 ? first : static_cast<Component*>(Object::find(receivers[i]));
         if (comp) world.guarded(*comp, what, [&] { call(*comp); });
     }
+}
+
+// Whether both colliders of a change are in the world still after callbacks: a collider leaves
+// it (destroyed or not) only through removeCollider, so when none left, no look-up is needed.
+bool PhysicsWorld::Impl::bothLive(const physics::ContactChange& change, uint64_t removedBefore) {
+    return removedColliders == removedBefore ||
+           (liveCollider(change.key.a) && liveCollider(change.key.b));
 }
 
 Collision PhysicsWorld::Impl::collisionFor(const Detail& d, Collider& self, Collider& other,
@@ -154,12 +166,13 @@ void PhysicsWorld::Impl::deliver(World& world) {
         Collider* a = liveCollider(change.key.a);
         Collider* b = liveCollider(change.key.b);
         if (!a || !b) continue;
+        const uint64_t removedBefore = removedColliders;
         if (!change.trigger) {
             const Detail& d = details[size_t(change.detail)];
             const Collision forA = collisionFor(d, *a, *b, true);
             sendTo(world, *a, ComponentCallback::CollisionEnter, "onCollisionEnter",
                    [&](Component& c) { c.onCollisionEnter(forA); });
-            if (!liveCollider(change.key.b) || !liveCollider(change.key.a)) continue;
+            if (!bothLive(change, removedBefore)) continue;
             const Collision forB = collisionFor(d, *b, *a, false);
             sendTo(world, *b, ComponentCallback::CollisionEnter, "onCollisionEnter",
                    [&](Component& c) { c.onCollisionEnter(forB); });
@@ -182,7 +195,7 @@ void PhysicsWorld::Impl::deliver(World& world) {
             }
         };
         notify(*a, *b);
-        if (liveCollider(change.key.a) && liveCollider(change.key.b)) notify(*b, *a);
+        if (bothLive(change, removedBefore)) notify(*b, *a);
     }
 }
 

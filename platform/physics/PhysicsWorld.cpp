@@ -200,6 +200,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
 
 void PhysicsWorld::Impl::removeCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
+    ++removedColliders;
     contacts.forget(p->id.packed());
     unplace(*p);
     c.proxy_ = nullptr;

@@ -139,6 +139,7 @@ struct PhysicsWorld::Impl {
     uint64_t nextOrder = 1;
     uint64_t staticVersion = 1;
     uint64_t bodiesVersion = 1;  // counts bodies entering and leaving (see ownBodyOf)
+    uint64_t removedColliders = 0;
     bool bodyOrderDirty = false;
     uint64_t syncedEdits = 0;  // the scene edit count at the last query's look; 0 after a step
     // Objects and bodies made or rebuilt since the last sync. Each enters Bullet's world once
@@ -198,7 +199,8 @@ struct PhysicsWorld::Impl {
     int addDetail(const btPersistentManifold& m, const physics::ColliderProxy& a,
                   const physics::ColliderProxy& b, bool swapped);
     void deliver(World& world);
-    void collectReceivers(const Collider& c, ComponentCallback callback);
+    Component* collectReceivers(const Collider& c, ComponentCallback callback);
+    bool bothLive(const physics::ContactChange& change, uint64_t removedBefore);
     template <class F>
     void sendTo(World& world, const Collider& self, ComponentCallback callback,
                 std::string_view what, F&& call);

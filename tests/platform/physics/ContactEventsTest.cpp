@@ -168,5 +168,76 @@ TEST_F(PhysicsFixture, CallbackThatDestroysTheOtherColliderAtOnceIsSafe) {
     EXPECT_EQ(world.find("Bullet"), nullptr);
 }
 
+// What a callback on the side of a pair that hears first may do before the other side hears of
+// it: the other side, and a later receiver on the first side's object, hear of it while they are
+// in the world still.
+enum class Deed { Nothing, DisablesOther, DisablesAndEnablesOther, DestroysOther, DestroysNext };
+
+struct DeedCase {
+    const char* name;
+    Deed deed;
+    std::vector<std::string> heard;  // who heard of the entry, in order
+};
+
+class CallbackDeeds : public PhysicsFixture, public ::testing::WithParamInterface<DeedCase> {};
+
+TEST_P(CallbackDeeds, LaterReceiversHearOnlyWhileInTheWorld) {
+    struct Listener : Recorder {
+        std::string name;
+        std::vector<std::string>* heard = nullptr;
+        Deed deed = Deed::Nothing;
+        Listener* next = nullptr;
+        void onTriggerEnter(Collider& c) override {
+            heard->push_back(name);
+            switch (deed) {
+                case Deed::Nothing:
+                    break;
+                case Deed::DisablesOther:
+                    c.setEnabled(false);
+                    break;
+                case Deed::DisablesAndEnablesOther:
+                    c.setEnabled(false);
+                    c.setEnabled(true);
+                    break;
+                case Deed::DestroysOther:
+                    world().destroyImmediate(c.gameObject());
+                    break;
+                case Deed::DestroysNext:
+                    world().destroyImmediate(*next);
+                    break;
+            }
+        }
+    };
+    std::vector<std::string> heard;
+    auto listen = [&](GameObject& o, const char* name) -> Listener& {
+        auto& l = o.addComponent<Listener>();
+        l.name = name;
+        l.heard = &heard;
+        return l;
+    };
+    GameObject& zone = box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& shot = sphere("Shot", {0, 0, 0}, 0.1f, false, Body::Kinematic);
+    auto id = [](GameObject& o) { return o.getComponent<Collider>()->id().packed(); };
+    const bool zoneFirst = id(zone) < id(shot);  // the lower id's side hears first
+    GameObject& first = zoneFirst ? zone : shot;
+    Listener& doer = listen(first, "doer");
+    doer.deed = GetParam().deed;
+    doer.next = &listen(first, "next");
+    listen(zoneFirst ? shot : zone, "other");
+    steps(1);
+    EXPECT_EQ(heard, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CallbackDeeds,
+    ::testing::Values(DeedCase{"Nothing", Deed::Nothing, {"doer", "next", "other"}},
+                      DeedCase{"DisablesOther", Deed::DisablesOther, {"doer", "next"}},
+                      DeedCase{"DisablesAndEnablesOther",
+                               Deed::DisablesAndEnablesOther,
+                               {"doer", "next", "other"}},
+                      DeedCase{"DestroysOther", Deed::DestroysOther, {"doer", "next"}},
+                      DeedCase{"DestroysNext", Deed::DestroysNext, {"doer", "other"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace physics_test
