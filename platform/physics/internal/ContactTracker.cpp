@@ -22,13 +22,9 @@ bool ContactTracker::wasTouching(PairKey key) const {
 // The pair of previous_ with this key, or kNone: first where the report after the last match
 // led in the last step, else by search.
 uint32_t ContactTracker::findPrevious(PairKey key, size_t& cursor) const {
-    if (cursor < lastOrder_.size()) {
-        const uint32_t guess = lastOrder_[cursor];
-        if (guess != kNone && previous_[guess].key == key) {
-            ++cursor;
-            return guess;
-        }
-    }
+    if (cursor < lastOrder_.size() && lastOrder_[cursor].pair != kNone &&
+        lastOrder_[cursor].key == key)
+        return lastOrder_[cursor++].pair;
     auto it = std::lower_bound(previous_.begin(), previous_.end(), key,
                                [](const Touch& t, const PairKey& k) { return t.key < k; });
     if (it == previous_.end() || it->key != key) return kNone;
@@ -84,8 +80,9 @@ void ContactTracker::mergeChanges() {
 
 // Where each of this step's reports led, for the next step's look-ups.
 void ContactTracker::rememberOrder() {
-    lastOrder_.assign(current_.size(), kNone);
-    for (size_t k = 0; k < next_.size(); ++k) lastOrder_[next_[k].seq] = uint32_t(k);
+    lastOrder_.assign(current_.size(), Lead{PairKey{}, kNone});  // repeated reports lead nowhere
+    for (size_t k = 0; k < next_.size(); ++k)
+        lastOrder_[next_[k].seq] = {next_[k].key, uint32_t(k)};
 }
 
 void ContactTracker::endStep() {
@@ -95,10 +92,20 @@ void ContactTracker::endStep() {
     std::swap(previous_, next_);
 }
 
+// Keeps the last step's reports leading to their pairs' new places: shots leave the world every
+// few steps, and each report of the next step would otherwise be searched.
 void ContactTracker::forget(uint64_t collider) {
-    std::erase_if(previous_,
-                  [&](const Touch& t) { return t.key.a == collider || t.key.b == collider; });
-    lastOrder_.clear();  // its places moved; the next step searches
+    newPlace_.resize(previous_.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < previous_.size(); ++i) {
+        const bool gone = previous_[i].key.a == collider || previous_[i].key.b == collider;
+        newPlace_[i] = gone ? kNone : uint32_t(kept);
+        if (!gone) previous_[kept++] = previous_[i];
+    }
+    if (kept == previous_.size()) return;
+    previous_.resize(kept);
+    for (Lead& l : lastOrder_)
+        if (l.pair != kNone) l.pair = newPlace_[l.pair];
 }
 
 }  // namespace platform::physics

@@ -46,6 +46,10 @@ class ContactTracker {
         uint32_t seq;  // place among the step's reports
     };
     static constexpr uint32_t kNone = ~0u;
+    struct Lead {
+        PairKey key;  // kept here too, so the guesses read the reports' order straight through
+        uint32_t pair;
+    };
 
     uint32_t findPrevious(PairKey key, size_t& cursor) const;
     void matchReports();
@@ -57,7 +61,8 @@ class ContactTracker {
     std::vector<Touch> next_;            // becomes previous_
     std::vector<Touch> fresh_;           // reports of pairs not touching in the last step
     std::vector<uint32_t> firstReport_;  // per pair of previous_, its first report this step
-    std::vector<uint32_t> lastOrder_;    // per report of the last step, its pair in previous_
+    std::vector<Lead> lastOrder_;        // per report of the last step, its pair in previous_
+    std::vector<uint32_t> newPlace_;     // scratch for forget
     std::vector<ContactChange> changes_;
 };
 

@@ -119,5 +119,39 @@ TEST(ContactTracker, ForgottenColliderEntersAgainWithoutAnExit) {
         EXPECT_EQ(run(tracker, s), model.step(s));
 }
 
+// Colliders leaving between steps, in the middle of the reports' order, at its ends, or none of
+// its pairs: the pairs left keep their order and report stays, and the forgotten ones enter anew.
+struct ForgetCase {
+    const char* name;
+    std::vector<uint64_t> forgotten;
+    std::vector<Step> after;
+};
+
+class Forgetting : public ::testing::TestWithParam<ForgetCase> {};
+
+TEST_P(Forgetting, TheOtherPairsCarryOn) {
+    ContactTracker tracker;
+    Model model;
+    for (const Step& s : std::vector<Step>{{E, A, D, C, X}, {E, A, D, C, X}}) {
+        run(tracker, s);
+        model.step(s);
+    }
+    for (uint64_t id : GetParam().forgotten) {
+        tracker.forget(id);
+        model.forget(id);
+    }
+    for (const Step& s : GetParam().after) EXPECT_EQ(run(tracker, s), model.step(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Forgetting,
+    ::testing::Values(ForgetCase{"OneInTheMiddle", {5}, {{E, A, C, X}, {E, A, D, C, X}}},
+                      ForgetCase{
+                          "TheFirstAndTheLast", {9, 7}, {{A, D, C}, {E, A, D, C, X}, {A, D, C}}},
+                      ForgetCase{"OneInSeveralPairs", {3}, {{A, D, X}, {E, A, D, C, X}}},
+                      ForgetCase{"NoneOfItsPairs", {42}, {{E, A, D, C, X}, {X, C, D, A, E}}},
+                      ForgetCase{"EveryOne", {1, 2, 3, 4, 6}, {{E, A, D, C, X}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace physics_test
