@@ -131,19 +131,19 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
 // filter's own rule, the moved leaf's side of it worked out once; the pair cache asks the filter
 // again for the others.
 void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf) {
-    if (!tree.m_root) return;
+    if (!tree.m_root || !Intersect(tree.m_root->volume, leaf.volume)) return;
     auto* moved = static_cast<btBroadphaseProxy*>(leaf.data);
     const auto side = physics::PairSide::of(*moved);
     const uint32_t meets = physics::layersMeeting(side.layers);
+    // Children are tested before they are stacked; those that pass are taken in the same order.
     walk_.assign(1, tree.m_root);
     while (!walk_.empty()) {
         const btDbvtNode* n = walk_.back();
         walk_.pop_back();
-        if (n == &leaf || !Intersect(n->volume, leaf.volume)) continue;
         if (n->isinternal()) {
-            walk_.push_back(n->childs[0]);
-            walk_.push_back(n->childs[1]);
-        } else {
+            for (const btDbvtNode* child : n->childs)
+                if (Intersect(child->volume, leaf.volume)) walk_.push_back(child);
+        } else if (n != &leaf) {
             auto* other = static_cast<btBroadphaseProxy*>(n->data);
             const auto otherSide = physics::PairSide::of(*other);
             if (side.wants(otherSide, (otherSide.layers & meets) != 0))
