@@ -108,21 +108,33 @@ Collider* PhysicsWorld::Impl::liveCollider(uint64_t packed) {
 
 // Every component of the collider's object and, when different, of its body's object; disabled
 // components too, but not those known to lack the callback. Ids, not pointers: a callback may
-// destroy a component at once. Gives the first of them, which no callback ran before.
+// destroy a component at once. Gives the first of them, which no callback ran before. The list
+// is kept on the collider while nothing was added, removed or moved under the body's object (a
+// component found lacking the callback since is called still, and does nothing).
 Component* PhysicsWorld::Impl::collectReceivers(const Collider& c, ComponentCallback callback) {
-    receivers.clear();
-    Component* first = nullptr;
-    auto add = [&](const GameObject& o) {
-        for (const auto& comp : o.components()) {
-            if (comp->lacks(callback)) continue;
-            if (receivers.empty()) first = comp.get();
-            receivers.push_back(comp->id());
-        }
-    };
-    add(c.gameObject());
-    if (const Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
-        add(rb->gameObject());
-    return first;
+    const Rigidbody* rb = c.attachedRigidbody();
+    const GameObject& top = rb ? rb->gameObject() : c.gameObject();
+    physics::Receivers& kept = c.proxy_->receivers;
+    if (kept.callback != int(callback) || kept.top != &top ||
+        kept.treeVersion != top.treeVersion()) {
+        kept.callback = int(callback);
+        kept.top = &top;
+        kept.treeVersion = top.treeVersion();
+        kept.ids.clear();
+        kept.first = nullptr;
+        auto add = [&](const GameObject& o) {
+            for (const auto& comp : o.components()) {
+                if (comp->lacks(callback)) continue;
+                if (kept.ids.empty()) kept.first = comp.get();
+                kept.ids.push_back(comp->id());
+            }
+        };
+        add(c.gameObject());
+        if (&top != &c.gameObject()) add(top);
+    }
+    // Copied: a callback may take the collider, and its list, out of the world.
+    receivers.assign(kept.ids.begin(), kept.ids.end());
+    return kept.first;
 }
 
 template <class F>

@@ -11,6 +11,8 @@
 
 namespace platform {
 class Collider;
+class Component;
+class GameObject;
 class Joint;
 class Rigidbody;
 class Transform;
@@ -22,6 +24,16 @@ struct BodyProxy;
 
 // btCollisionObject::getUserIndex() tells what its user pointer is.
 enum ObjectTag : int { kForeign = 0, kColliderObject = 1, kBodyObject = 2 };
+
+// The components a report to a collider goes to, as last gathered for one callback: they stay
+// while the tree under the topmost object they come from is unchanged.
+struct Receivers {
+    int callback = -1;
+    const GameObject* top = nullptr;
+    uint64_t treeVersion = 0;
+    std::vector<ObjectId> ids;
+    Component* first = nullptr;
+};
 
 struct ColliderProxy {
     Collider* collider = nullptr;
@@ -47,6 +59,7 @@ struct ColliderProxy {
     uint64_t seenVersion = 0;
     const Transform* seenParent = nullptr;
     Vec3 seenScale{1};
+    Receivers receivers;
 };
 
 struct BodyProxy {

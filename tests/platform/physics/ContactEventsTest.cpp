@@ -137,6 +137,42 @@ TEST_F(PhysicsFixture, EventsReachTheBodyObjectAndDisabledComponents) {
     EXPECT_EQ(onZone.events, std::vector<std::string>{"enter Part"});
 }
 
+// The receivers of a part's reports, between steps of a stay: a component added to the body's
+// object hears from then on, one destroyed no more, a part moved to another body reaches that
+// body's object, and one moved off every body (a static solid then, which static zones do not
+// meet) hears its exit on its own object alone.
+TEST_F(PhysicsFixture, ReportsFollowTheComponentsAndTheBodyOfTheMoment) {
+    box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto body = [&](const char* name) -> GameObject& {
+        GameObject& o = world.createObject(name);
+        o.addComponent<Rigidbody>().setIsKinematic(true);
+        return o;
+    };
+    GameObject& first = body("First");
+    GameObject& second = body("Second");
+    GameObject& part = world.createObject("Part", &first.transform());
+    part.addComponent<SphereCollider>().setRadius(0.3f);
+    Recorder& onPart = recorder(part);
+    steps(1);  // entered
+    Recorder& late = recorder(first);
+    steps(1);
+    EXPECT_EQ(late.events, std::vector<std::string>{"stay Zone"});
+    auto& another = first.addComponent<Recorder>();
+    world.destroyImmediate(late);
+    steps(1);
+    EXPECT_EQ(another.events, std::vector<std::string>{"stay Zone"});
+    Recorder& onSecond = recorder(second);
+    part.transform().setParent(&second.transform());
+    steps(1);
+    EXPECT_EQ(another.events.size(), 1u);  // the first body no longer hears
+    EXPECT_EQ(onSecond.events, std::vector<std::string>{"stay Zone"});
+    part.transform().setParent(nullptr);
+    steps(1);
+    EXPECT_EQ(onSecond.events.size(), 1u);
+    EXPECT_EQ(onPart.events, (std::vector<std::string>{"enter Zone", "stay Zone", "stay Zone",
+                                                       "stay Zone", "exit Zone"}));
+}
+
 TEST_F(PhysicsFixture, FallingBodyCollidesOnceAndRestsOnTheFloor) {
     physics.setGravity({0, -9.81f, 0});
     GameObject& floor = box("Floor", {0, -0.5f, 0}, {10, 1, 10}, false);
