@@ -1,7 +1,12 @@
 // Physics costs: one fixed step with its contact reports for a busy level, what that step
-// allocates once the level is in a steady state, and view rays through a crowd of sight volumes.
+// allocates once the level is in a steady state, view rays through a crowd of sight volumes, and
+// the steps of that crowd shuffling about.
+#include <cmath>
+#include <utility>
+
 #include "bench/AllocationCounter.h"
 #include "bench/BenchReport.h"
+#include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -98,23 +103,36 @@ void BM_PhysicsStepAllocations(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepAllocations)->Iterations(600);
 
 // A 20 x 20 m yard packed with 200 kinematic enemies as the game makes them (a body with a hit
-// box and a 7 m sight volume, both triggers), each casting its view ray at the hero past the
+// box and a 7 m sight volume, both triggers, on layers that meet neither each other nor the
+// ground, as the game's settings have them), each casting its view ray at the hero past the
 // volumes, as every enemy that sees the hero does each step.
 struct Crowd {
     World world;
     PhysicsWorld& physics = world.addSubsystem(std::make_unique<PhysicsWorld>());
     std::vector<Vec3> eyes;
+    std::vector<Transform*> enemies;
+
+    static constexpr int kSight = 2, kHitBox = 8, kGround = 9;
 
     Crowd() {
-        boxAt(world, {0, -0.5f, 0}, {22, 1, 22}, false);
+        for (auto [a, b] : {std::pair{kSight, kSight},
+                            {kSight, kHitBox},
+                            {kHitBox, kHitBox},
+                            {kSight, kGround},
+                            {kHitBox, kGround}})
+            Layers::setCollide(a, b, false);
+        boxAt(world, {0, -0.5f, 0}, {22, 1, 22}, false).setLayer(kGround);
         boxAt(world, {0, 1, 0}, {0.8f, 2, 0.8f}, false);  // the hero
         for (int i = 0; i < 200; ++i) {
             const Vec3 at{-9.5f + float(i % 20), 0, -9.5f + 2.0f * float(i / 20)};
             GameObject& enemy = world.createObject("Enemy");
             enemy.transform().setPosition(at);
             enemy.addComponent<Rigidbody>().setIsKinematic(true);
+            enemy.addComponent<Counter>();
+            enemies.push_back(&enemy.transform());
             for (float radius : {0.4f, 7.0f}) {
                 GameObject& part = world.createObject("Part", &enemy.transform());
+                part.setLayer(radius > 1 ? kSight : kHitBox);
                 part.transform().setLocalPosition({0, 1, 0});
                 auto& c = part.addComponent<SphereCollider>();
                 c.setRadius(radius);
@@ -142,11 +160,35 @@ void BM_PhysicsViewRaysInCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsViewRaysInCrowd)->Unit(benchmark::kMillisecond);
 
+// The crowd's agents move each enemy a little every step, each on a small circle of its own, as
+// a packed crowd shuffles: code moves the bodies, the first query of the step carries them into
+// the broadphase, and the step reports the hit boxes staying in the sight volumes.
+void BM_PhysicsCrowdShuffleStep(benchmark::State& state) {
+    Crowd crowd;
+    long i = 0;
+    const long before = g_reports;
+    for (auto _ : state) {
+        for (size_t k = 0; k < crowd.enemies.size(); ++k) {
+            const float a = 0.2f * float(i) + float(k);
+            const Vec3 home = crowd.eyes[k] - Vec3{0, 1.6f, 0};
+            crowd.enemies[k]->setPosition(home + 0.3f * Vec3{std::cos(a), 0, std::sin(a)});
+        }
+        const Vec3 eye = crowd.eyes[size_t(i) % crowd.eyes.size()];
+        benchmark::DoNotOptimize(crowd.physics.raycast(
+            eye, Vec3{0, 1, 0} - eye, 30, LayerMask::everything(), TriggerQuery::Ignore));
+        crowd.physics.fixedStep(crowd.world, 0.02f);
+        ++i;
+    }
+    state.counters["reports_per_step"] = double(g_reports - before) / double(i);
+}
+BENCHMARK(BM_PhysicsCrowdShuffleStep)->Unit(benchmark::kMillisecond);
+
 const bool budgets =
     bench::budget("BM_PhysicsStepBusyLevel", {"physics_step_200_bodies_500_bullets", "ms", 2}) &&
     bench::budget("BM_PhysicsStepAllocations/iterations:600",
                   {"physics_step_steady_allocations", "allocs", 0, true}) &&
-    bench::budget("BM_PhysicsViewRaysInCrowd", {"physics_200_view_rays_in_crowd", "ms", 1});
+    bench::budget("BM_PhysicsViewRaysInCrowd", {"physics_200_view_rays_in_crowd", "ms", 1}) &&
+    bench::budget("BM_PhysicsCrowdShuffleStep", {"physics_step_200_shuffling_enemies", "ms", 0.45});
 
 }  // namespace
 
