@@ -170,10 +170,13 @@ bool Host::setUp() {
     else if (!options_.record.empty())
         recording_.record(*input_);
     Automation::Hooks hooks{[this] { runFrame(); }, screenPointOf, screenRectOf, {}};
-    if (window_)
+    if (window_) {
         hooks.screenshot = [this](const std::filesystem::path& f) {
             return renderer_->screenshot(f);
         };
+        // A script's screenshots come after the window showed the frame.
+        renderer_->keepFrameImages(!options_.script.empty());
+    }
     automation_ = std::make_unique<Automation>(w, std::move(hooks));
     auto& scenes = *w.service<SceneManager>();
     if (options_.check) return true;

@@ -1,9 +1,10 @@
 // The OpenGL 3.3 core backend. Every camera draws into an off-screen image at the quality's
 // resolution scale (multisampled when asked); post effects copy that image through a material;
-// the result is scaled into the output image, the interface is drawn over it, and the output is
-// shown. At full resolution without multisampling the cameras draw into the output image itself,
-// which saves two full-screen copies a frame. Screenshots read the output image, so they work
-// whatever the window shows.
+// the result is scaled into the output, and the interface is drawn over it. The output is the
+// window's own framebuffer, so showing a frame copies nothing, unless frames are kept for
+// screenshots: then it is an image of its own, drawn into the window at the end. At full
+// resolution without multisampling the cameras draw into the output itself, which saves two
+// full-screen copies a frame. Screenshots read the output.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -97,6 +98,7 @@ class GlRenderer final : public Renderer {
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
     void destroyTexture(TextureId id) override;
     bool screenshot(const std::filesystem::path& file) override;
+    void keepFrameImages(bool keep) override { keepFrames_ = keep; }
     IVec2 outputSize() const override { return window_.drawableSize(); }
     int refreshRate() const override { return window_.refreshRate(); }
 
@@ -132,9 +134,12 @@ class GlRenderer final : public Renderer {
     std::array<std::unique_ptr<gl::Program>, 24> meshPrograms_;
     gl::Program meshProbe_{"mesh", glsl::kMeshVertex, glsl::kMeshFragment,
                            glsl::meshDefines(glsl::MeshMode::Lit, -1, true)};
-    gl::Program* meshInUse_ = nullptr;  // in this camera pass, with its uniforms set
-    gl::Target scene_, copy_, output_;
-    gl::Target* image_ = &output_;  // what the cameras draw into: scene_, or output_ itself
+    gl::Program* meshInUse_ = nullptr;         // in this camera pass, with its uniforms set
+    gl::Target scene_, copy_, kept_, screen_;  // screen_: the window's framebuffer
+    gl::Target* output_ = &screen_;            // kept_ when frames are kept, else screen_
+    gl::Target* image_ = &screen_;  // what the cameras draw into: scene_, or the output itself
+    bool keepFrames_ = false;
+    uint64_t shownBeforeDraw_ = 0;  // the window's count of shown frames when the last was drawn
     gl::ShadowMap shadowMap_;
     bool shadowsDrawn_ = false;
     int shadowRadius_ = -1;
@@ -201,19 +206,25 @@ GLuint GlRenderer::uiTexture(TextureId id) const {
     return it == uiTextures_.end() ? white_ : it->second;
 }
 
+// The picture as the window shows it: opaque, whatever alpha blending left in an image.
 bool GlRenderer::screenshot(const std::filesystem::path& file) {
-    const int w = output_.width(), h = output_.height();
+    const int w = output_->width(), h = output_->height();
     if (w == 0) {
         logf("Screenshot {}: nothing drawn yet", file.string());
         return false;
     }
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.framebuffer());
+    // Once shown, a frame drawn straight into the window is gone from its back buffer.
+    if (output_ == &screen_ && window_.framesShown() != shownBeforeDraw_) {
+        logf("Screenshot {}: the frame was shown already (frames are not kept)", file.string());
+        return false;
+    }
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_->framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     // GL's rows run bottom-up; a PNG's top-down.
-    const int stride = w * 4;
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data() + size_t(stride) * (h - 1),
+    const int stride = w * 3;
+    if (!stbi_write_png(file.string().c_str(), w, h, 3, pixels.data() + size_t(stride) * (h - 1),
                         -stride)) {
         logf("Screenshot {}: cannot write the file", file.string());
         return false;
@@ -224,9 +235,14 @@ bool GlRenderer::screenshot(const std::filesystem::path& file) {
 void GlRenderer::prepareTargets(const Frame& frame) {
     const int w = std::max(1, int(float(frame.width) * frame.resolutionScale));
     const int h = std::max(1, int(float(frame.height) * frame.resolutionScale));
-    output_.ensure(std::max(1, frame.width), std::max(1, frame.height), 0);
-    const bool direct = w == output_.width() && h == output_.height() && frame.antiAliasing == 0;
-    image_ = direct ? &output_ : &scene_;
+    const int outputWidth = std::max(1, frame.width), outputHeight = std::max(1, frame.height);
+    if (keepFrames_)
+        kept_.ensure(outputWidth, outputHeight, 0);
+    else
+        screen_.wrapWindow(outputWidth, outputHeight);
+    output_ = keepFrames_ ? &kept_ : &screen_;
+    const bool direct = w == outputWidth && h == outputHeight && frame.antiAliasing == 0;
+    image_ = direct ? output_ : &scene_;
     if (!direct) scene_.ensure(w, h, frame.antiAliasing);
     copy_.ensure(w, h, 0);
 }
@@ -249,6 +265,7 @@ void GlRenderer::execute(const Frame& frame) {
     for (const UiDrawList* list : {frame.ui, frame.overlay})
         if (list) drawUi(*list);
     present();
+    shownBeforeDraw_ = window_.framesShown();
 }
 
 void GlRenderer::drawShadowMap(const Frame& frame) {
@@ -476,7 +493,7 @@ void GlRenderer::blitThrough(const Material& material) {
 
 // The 3D image, resolved when multisampled and scaled to the output size.
 void GlRenderer::compose() {
-    if (image_ == &output_) return;
+    if (image_ == output_) return;
     const gl::Target* resolved = &scene_;
     if (scene_.multisampled()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
@@ -485,8 +502,8 @@ void GlRenderer::compose() {
                           copy_.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
         resolved = &copy_;
     }
-    output_.bind();
-    drawImage(resolved->colorTexture(), {output_.width(), output_.height()});
+    output_->bind();
+    drawImage(resolved->colorTexture(), {output_->width(), output_->height()});
 }
 
 // A texture drawn over the whole bound framebuffer, filtered. This is a draw with our own
@@ -506,15 +523,16 @@ void GlRenderer::drawImage(GLuint texture, IVec2 size) {
     glEnable(GL_DEPTH_TEST);
 }
 
-// The output image, shown in the window.
+// A kept output image goes into the window, to be shown.
 void GlRenderer::present() {
+    if (output_ != &kept_) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawImage(output_.colorTexture(), outputSize());
+    drawImage(kept_.colorTexture(), outputSize());
 }
 
 void GlRenderer::drawUi(const UiDrawList& ui) {
     if (ui.indices.empty()) return;
-    output_.bind();
+    output_->bind();
     if (!uiVao_) {
         glGenVertexArrays(1, &uiVao_);
         glGenBuffers(1, &uiIndices_);
@@ -537,14 +555,14 @@ void GlRenderer::drawUi(const UiDrawList& ui) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ui_.use();
-    glUniform2f(ui_.uniform("uViewport"), float(output_.width()), float(output_.height()));
+    glUniform2f(ui_.uniform("uViewport"), float(output_->width()), float(output_->height()));
     setUniform(ui_, "uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : ui.batches) {
         if (b.clip.width > 0) {
             glEnable(GL_SCISSOR_TEST);
             // Scissor boxes count from the bottom-left.
-            glScissor(GLint(b.clip.x), GLint(float(output_.height()) - b.clip.y - b.clip.height),
+            glScissor(GLint(b.clip.x), GLint(float(output_->height()) - b.clip.y - b.clip.height),
                       GLsizei(b.clip.width), GLsizei(b.clip.height));
         } else {
             glDisable(GL_SCISSOR_TEST);

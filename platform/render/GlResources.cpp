@@ -132,6 +132,14 @@ void Target::ensure(int width, int height, int samples) {
         logf("GL: image buffer {} x {} ({} samples) is incomplete", width, height, samples);
 }
 
+void Target::wrapWindow(int width, int height) {
+    release();
+    width_ = width;
+    height_ = height;
+    samples_ = -1;  // a later ensure() makes attachments of its own
+    renderbuffers_ = false;
+}
+
 void Target::bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);

@@ -39,6 +39,8 @@ class Target {
     ~Target() { release(); }
     // Re-creates the attachments when the size or sample count changed.
     void ensure(int width, int height, int samples);
+    // Stands for the window's own framebuffer (0) at this size; owns nothing.
+    void wrapWindow(int width, int height);
     void bind() const;
     GLuint framebuffer() const { return fbo_; }
     GLuint colorTexture() const { return color_; }

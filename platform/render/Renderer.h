@@ -38,6 +38,10 @@ class Renderer : public Subsystem {
     virtual void destroyTexture(TextureId id) = 0;
     // Writes the last drawn frame as a PNG; false (logged) when it cannot.
     virtual bool screenshot(const std::filesystem::path& file) = 0;
+    // A frame drawn straight into a window is gone once the window shows it. Screenshots taken
+    // after that (between frames, as a script takes them) need each frame kept in an image of
+    // its own, at the cost of a copy a frame; off at first.
+    virtual void keepFrameImages(bool /*keep*/) {}
     virtual IVec2 outputSize() const = 0;
     virtual int refreshRate() const { return 60; }
     // False for a renderer that draws nothing: its textures need no pixels.

@@ -20,6 +20,7 @@ struct Window::Impl {
     SDL_GLContext gl = nullptr;
     int swapInterval = -1;  // as last set
     bool screenSaverOff = false;
+    uint64_t framesShown = 0;
     std::chrono::steady_clock::time_point nextFrame{};  // when the next frame may start
 
     ~Impl() {
@@ -134,6 +135,7 @@ void Window::present(const Screen& screen) {
         impl_->screenSaverOff = screen.neverSleep;
     }
     SDL_GL_SwapWindow(impl_->window);
+    ++impl_->framesShown;
     if (screen.targetFrameRate <= 0) return;
     // A sleep to the due time wakes well within a millisecond on a desktop system; spinning for
     // an even pace would cost a core's time at every frame.
@@ -145,6 +147,10 @@ void Window::present(const Screen& screen) {
         impl_->nextFrame = now;
     std::this_thread::sleep_until(impl_->nextFrame);
     impl_->nextFrame += period;
+}
+
+uint64_t Window::framesShown() const {
+    return impl_->framesShown;
 }
 
 void* Window::nativeHandle() const {

@@ -8,6 +8,7 @@
 //       window->present(Screen::of(world));
 //   }
 // The window must outlive the GL renderer made on it (its context holds the renderer's objects).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,7 @@ class Window {
 
     // Shows the drawn frame, then waits as the screen's frame-rate target asks.
     void present(const Screen& screen);
+    uint64_t framesShown() const;  // calls of present() so far
 
     void* nativeHandle() const;  // SDL_Window*
     void* glContext() const;     // SDL_GLContext

@@ -24,6 +24,7 @@
 #include "platform/render/PostEffect.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 
 namespace platform::render {
@@ -75,6 +76,10 @@ class GlRenderTest : public ::testing::Test {
         world_.step(1);
         const auto file = std::filesystem::path(VANTOREL_BINARY_DIR) / (std::string(name) + ".png");
         EXPECT_TRUE(renderer_->screenshot(file));
+        return read(file);
+    }
+
+    static Image read(const std::filesystem::path& file) {
         Image img;
         int channels = 0;
         uint8_t* data = stbi_load(file.string().c_str(), &img.width, &img.height, &channels, 4);
@@ -85,6 +90,15 @@ class GlRenderTest : public ::testing::Test {
         img.rgba.assign(data, data + size_t(img.width) * size_t(img.height) * 4);
         stbi_image_free(data);
         return img;
+    }
+
+    // The largest difference of two images in a colour channel, in 255ths; 255 for other sizes.
+    static int largestDifference(const Image& a, const Image& b) {
+        if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 255;
+        int largest = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i)
+            if (i % 4 != 3) largest = std::max(largest, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+        return largest;
     }
 
     static bool near(Color a, Color b, float tolerance = 0.08f) {
@@ -257,6 +271,54 @@ TEST_F(GlRenderTest, ACubeCastsASoftShadowOnTheGroundWhenShadowsAreOn) {
             EXPECT_NEAR(dark, lit, 0.02f);
         else
             EXPECT_LT(dark, lit - 0.15f) << "shadow mode " << int(mode);
+    }
+}
+
+// A frame drawn straight into the window and one kept in an image of its own look the same,
+// whatever image buffers the quality level asks for; once the window showed the frame, only a
+// kept one can still be shot.
+TEST_F(GlRenderTest, AKeptFrameLooksAsTheWindowsOwnAndOutlivesBeingShown) {
+    QualityTable table;
+    LoadContext ctx;
+    readFields(QualityTable::type(), &table, Json::parse(R"({"levels": [
+        {"resolutionScale": 1, "antiAliasing": 0, "shadows": "Hard", "shadowResolution": 512},
+        {"resolutionScale": 0.5, "antiAliasing": 0, "shadows": "Hard", "shadowResolution": 512},
+        {"resolutionScale": 1, "antiAliasing": 4, "shadows": "Soft", "shadowResolution": 512}]})"),
+               ctx);
+    table.loaded();
+    QualitySettings::of(world_).setTable(table);
+    Material ground(ShaderKind::Lit), box(ShaderKind::Lit);
+    ground.setColor({0.6f, 0.6f, 0.6f, 1});
+    addShape("Ground", PrimitiveType::Plane, ground, {0, 0, 0});
+    addShape("Box", PrimitiveType::Cube, box, {0, 0.5f, 0});
+    camera_->transform().setPosition({0, 6, -4});
+    camera_->transform().setEulerAngles({55, 0, 0});
+    light_->setShadows(ShadowMode::Soft);
+    // The panel's blended interface goes over the scene in the output.
+    auto& input = world_.addSubsystem(std::make_unique<Input>());
+    world_.addSubsystem(std::make_unique<DevPanel>());
+    input.queueKey(Key::F1, true);
+    world_.step(2);
+    Screen screen;
+    screen.vSyncCount = 0;
+    const auto file = std::filesystem::path(VANTOREL_BINARY_DIR) / "shown.png";
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(level);
+        QualitySettings::of(world_).setLevel(level);
+        world_.step(1);  // the panel shows the level from then on
+        renderer_->keepFrameImages(false);
+        const Image direct = shot("straight_into_window");
+        EXPECT_FALSE(near(direct.at(20, 20), {0, 0, 0.5f, 1})) << "the panel is drawn";
+        renderer_->keepFrameImages(true);
+        const Image kept = shot("kept");
+        EXPECT_LE(largestDifference(direct, kept), 1);
+        window_->present(screen);
+        ASSERT_TRUE(renderer_->screenshot(file));
+        EXPECT_EQ(largestDifference(kept, read(file)), 0);
+        renderer_->keepFrameImages(false);
+        world_.step(1);
+        window_->present(screen);
+        EXPECT_FALSE(renderer_->screenshot(file)) << "the window's frame is gone once shown";
     }
 }
 
