@@ -82,7 +82,12 @@ class GlRenderer final : public Renderer {
                     glsl::blitDefines(glsl::BlitMode::Copy)),
           blitGrey_("grey blit", glsl::kBlitVertex, glsl::kBlitFragment,
                     glsl::blitDefines(glsl::BlitMode::Grey)),
-          ui_("ui", glsl::kUiVertex, glsl::kUiFragment) {
+          uiPrograms_{gl::Program("ui colour", glsl::kUiVertex, glsl::kUiFragment,
+                                  glsl::uiDefines(glsl::UiMode::Colour)),
+                      gl::Program("ui image", glsl::kUiVertex, glsl::kUiFragment,
+                                  glsl::uiDefines(glsl::UiMode::Image)),
+                      gl::Program("ui text", glsl::kUiVertex, glsl::kUiFragment,
+                                  glsl::uiDefines(glsl::UiMode::Text))} {
         const uint8_t white[4] = {255, 255, 255, 255};
         white_ = gl::makeTexture(1, 1, white, true);
         glGenVertexArrays(1, &emptyVao_);
@@ -92,7 +97,9 @@ class GlRenderer final : public Renderer {
 
     bool valid() const {
         return meshProbe_.valid() && shadow_.valid() && particle_.valid() && trail_.valid() &&
-               blitCopy_.valid() && blitGrey_.valid() && ui_.valid();
+               blitCopy_.valid() && blitGrey_.valid() &&
+               std::all_of(uiPrograms_.begin(), uiPrograms_.end(),
+                           [](const gl::Program& p) { return p.valid(); });
     }
 
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
@@ -116,6 +123,7 @@ class GlRenderer final : public Renderer {
     void drawEffects(const Frame& frame, const CameraPass& pass);
     void blitThrough(const Material& material);
     void drawUi(const UiDrawList& ui);
+    void useUiProgram(const UiBatch& batch, GLuint texture);
     void compose();
     void drawImage(GLuint texture, IVec2 size);
     void present();
@@ -128,7 +136,9 @@ class GlRenderer final : public Renderer {
     GLuint uiTexture(TextureId id) const;
 
     Window& window_;
-    gl::Program shadow_, particle_, trail_, blitCopy_, blitGrey_, ui_;
+    gl::Program shadow_, particle_, trail_, blitCopy_, blitGrey_;
+    std::array<gl::Program, 3> uiPrograms_;  // by glsl::UiMode
+    gl::Program* uiInUse_ = nullptr;         // in this interface pass, with its uniforms set
     // The mesh programs by mode, shadow kind and texture, made when first drawn with; the probe,
     // made at once, tells whether the mesh shaders compile here at all.
     std::array<std::unique_ptr<gl::Program>, 24> meshPrograms_;
@@ -554,9 +564,7 @@ void GlRenderer::drawUi(const UiDrawList& ui) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.use();
-    glUniform2f(ui_.uniform("uViewport"), float(output_->width()), float(output_->height()));
-    setUniform(ui_, "uTexture", 0);
+    uiInUse_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
     for (const UiBatch& b : ui.batches) {
         if (b.clip.width > 0) {
@@ -567,15 +575,28 @@ void GlRenderer::drawUi(const UiDrawList& ui) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        setUniform(ui_, "uDistanceField", b.distanceField ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D,
-                      b.material ? materialTexture(*b.material) : uiTexture(b.texture));
+        const GLuint texture = b.material ? materialTexture(*b.material) : uiTexture(b.texture);
+        useUiProgram(b, texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(b.firstIndex) * 4));
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+}
+
+// Plain white needs no sampling: most of an interface is flat colour.
+void GlRenderer::useUiProgram(const UiBatch& batch, GLuint texture) {
+    const glsl::UiMode mode = batch.distanceField ? glsl::UiMode::Text
+                              : texture == white_ ? glsl::UiMode::Colour
+                                                  : glsl::UiMode::Image;
+    gl::Program& program = uiPrograms_[size_t(mode)];
+    if (&program == uiInUse_) return;
+    program.use();
+    glUniform2f(program.uniform("uViewport"), float(output_->width()), float(output_->height()));
+    setUniform(program, "uTexture", 0);
+    uiInUse_ = &program;
 }
 
 // A mesh's GPU copy goes with the mesh: its id stops resolving when the mesh is destroyed.

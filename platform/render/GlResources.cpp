@@ -37,9 +37,11 @@ GLuint compile(std::string_view name, GLenum stage, const char* source,
 std::string platform::render::glsl::modeDefines() {
     return fmt::format(
         "#define MESH_LIT {}\n#define MESH_UNLIT {}\n#define MESH_LIT_BLENDED {}\n"
-        "#define MESH_SEE_THROUGH {}\n#define BLIT_COPY {}\n#define BLIT_GREY {}\n",
+        "#define MESH_SEE_THROUGH {}\n#define BLIT_COPY {}\n#define BLIT_GREY {}\n"
+        "#define UI_COLOUR {}\n#define UI_IMAGE {}\n#define UI_TEXT {}\n",
         int(MeshMode::Lit), int(MeshMode::Unlit), int(MeshMode::LitBlended),
-        int(MeshMode::SeeThrough), int(BlitMode::Copy), int(BlitMode::Grey));
+        int(MeshMode::SeeThrough), int(BlitMode::Copy), int(BlitMode::Grey), int(UiMode::Colour),
+        int(UiMode::Image), int(UiMode::Text));
 }
 
 std::string platform::render::glsl::meshDefines(MeshMode mode, int shadowRadius, bool textured) {
@@ -49,6 +51,10 @@ std::string platform::render::glsl::meshDefines(MeshMode mode, int shadowRadius,
 
 std::string platform::render::glsl::blitDefines(BlitMode mode) {
     return fmt::format("#define BLIT_MODE {}\n", int(mode));
+}
+
+std::string platform::render::glsl::uiDefines(UiMode mode) {
+    return fmt::format("#define UI_MODE {}\n", int(mode));
 }
 
 namespace platform::render::gl {

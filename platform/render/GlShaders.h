@@ -4,16 +4,20 @@
 
 namespace platform::render::glsl {
 
-// The modes of the mesh and blit shaders. Every source is compiled with these as defines
-// (MESH_LIT, ..., BLIT_GREY) made from the values here, so both sides use the names. Each mode is
-// a program of its own, chosen by MESH_MODE or BLIT_MODE (and the mesh's by SHADOW_RADIUS: -1 no
-// shadows, 0 hard, 1 soft, and MESH_TEXTURED: 0 for a plain colour): a software renderer runs every
-// side of a branch on a uniform for every pixel, so one program for all modes paid for all of them.
+// The modes of the mesh, blit and interface shaders. Every source is compiled with these as
+// defines (MESH_LIT, ..., UI_TEXT) made from the values here, so both sides use the names. Each
+// mode is a program of its own, chosen by MESH_MODE, BLIT_MODE or UI_MODE (and the mesh's by
+// SHADOW_RADIUS: -1 no shadows, 0 hard, 1 soft, and MESH_TEXTURED: 0 for a plain colour): a
+// software renderer runs every side of a branch on a uniform for every pixel, so one program for
+// all modes paid for all of them.
 enum class MeshMode { Lit = 0, Unlit = 1, LitBlended = 2, SeeThrough = 3 };
 enum class BlitMode { Copy = 0, Grey = 1 };
+// Interface triangles: the vertex colour alone, times an image, or a distance-field font's edge.
+enum class UiMode { Colour = 0, Image = 1, Text = 2 };
 std::string modeDefines();
 std::string meshDefines(MeshMode mode, int shadowRadius, bool textured);
 std::string blitDefines(BlitMode mode);
+std::string uiDefines(UiMode mode);
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -24,19 +28,22 @@ uniform mat4 uShadowViewProjection;
 uniform vec4 uUvTransform;  // scale in xy, offset in zw
 out vec3 vWorld;
 out vec2 vUv;
-out vec4 vShadow;
+out vec3 vShadow;  // where the point falls in the shadow map, and its depth there
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vShadow = uShadowViewProjection * world;
+    // The light's view is orthographic (w stays 1), so the map's coordinates interpolate linearly
+    // and need no work per pixel.
+    vec4 shadow = uShadowViewProjection * world;
+    vShadow = shadow.xyz / shadow.w * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 })";
 
 inline constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec2 vUv;
-in vec4 vShadow;
+in vec3 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform sampler2D uShadowMap;
@@ -54,18 +61,21 @@ float litFraction(vec3 n) {
 #if SHADOW_RADIUS < 0
     return 1.0;
 #else
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow;
     if (p.z > 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-    float bias = mix(0.004, 0.0015, clamp(dot(n, -uLightDirection), 0.0, 1.0));
+    float depth = p.z - mix(0.004, 0.0015, clamp(dot(n, -uLightDirection), 0.0, 1.0));
+#if SHADOW_RADIUS == 0
+    return depth > texture(uShadowMap, p.xy).r ? 0.0 : 1.0;
+#else
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0, taps = 0.0;
     for (int x = -SHADOW_RADIUS; x <= SHADOW_RADIUS; ++x)
         for (int y = -SHADOW_RADIUS; y <= SHADOW_RADIUS; ++y) {
-            float depth = texture(uShadowMap, p.xy + vec2(x, y) * texel * 1.5).r;
-            lit += p.z - bias > depth ? 0.0 : 1.0;
+            lit += depth > texture(uShadowMap, p.xy + vec2(x, y) * texel * 1.5).r ? 0.0 : 1.0;
             taps += 1.0;
         }
     return lit / taps;
+#endif
 #endif
 }
 
@@ -77,12 +87,12 @@ void main() {
 #endif
     // Face normals from the surface itself: flat shading whatever the mesh's normals are.
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toEye = normalize(uEye - vWorld);
+    vec3 toEye = uEye - vWorld;  // its length does not change the side it is on
     if (dot(n, toEye) < 0.0) n = -n;
 #if MESH_MODE == MESH_UNLIT
     oColor = base;
 #elif MESH_MODE == MESH_SEE_THROUGH
-    float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), uRimPower) * uRimIntensity;
+    float rim = pow(1.0 - clamp(dot(n, normalize(toEye)), 0.0, 1.0), uRimPower) * uRimIntensity;
     oColor = vec4(base.rgb + uRimColor.rgb * rim, clamp(base.a + rim * uRimColor.a, 0.0, 1.0));
 #else
     float diffuse = max(dot(n, -uLightDirection), 0.0);
@@ -185,16 +195,17 @@ inline constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uDistanceField;
 out vec4 oColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    if (uDistanceField == 1) {
-        float w = max(fwidth(t.a), 1e-4);
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, t.a));
-    } else {
-        oColor = t * vColor;
-    }
+#if UI_MODE == UI_COLOUR
+    oColor = vColor;
+#elif UI_MODE == UI_IMAGE
+    oColor = texture(uTexture, vUv) * vColor;
+#else
+    float edge = texture(uTexture, vUv).a;
+    float w = max(fwidth(edge), 1e-4);
+    oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, edge));
+#endif
 })";
 
 }  // namespace platform::render::glsl
