@@ -30,11 +30,39 @@
 namespace platform::render {
 namespace {
 
+struct GpuSubmesh {
+    uint32_t first = 0, count = 0;  // indices
+    bool closed = false;            // see closedSurface()
+};
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+    std::vector<GpuSubmesh> submeshes;
 };
+
+// Whether every edge of the triangles is met once each way: a closed surface, whose faces turned
+// from a viewer are always behind faces turned to it. Corners are compared by position rounded
+// to a hundredth of a millimetre: flat meshes repeat a corner for every face, and a revolved
+// seam meets itself only up to rounding.
+bool closedSurface(const std::vector<Vec3>& positions, const std::vector<uint32_t>& triangles) {
+    using Corner = std::array<int64_t, 3>;
+    auto corner = [&](uint32_t i) {
+        const Vec3 p = positions[i] * 1e5f;
+        return Corner{std::llround(p.x), std::llround(p.y), std::llround(p.z)};
+    };
+    std::vector<std::pair<Corner, Corner>> edges;
+    edges.reserve(triangles.size());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        for (size_t k = 0; k < 3; ++k)
+            edges.emplace_back(corner(triangles[t + k]), corner(triangles[t + (k + 1) % 3]));
+    std::vector<std::pair<Corner, Corner>> reversed;
+    reversed.reserve(edges.size());
+    for (const auto& [a, b] : edges) reversed.emplace_back(b, a);
+    std::sort(edges.begin(), edges.end());
+    std::sort(reversed.begin(), reversed.end());
+    return !edges.empty() && edges == reversed;
+}
 
 // A dynamic vertex buffer that grows as needed.
 struct StreamBuffer {
@@ -291,13 +319,21 @@ void GlRenderer::drawShadowMap(const Frame& frame) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glDisable(GL_CULL_FACE);  // thin parts (planes, quads) cast from both sides
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     shadow_.use();
     setUniform(shadow_, "uShadowViewProjection", frame.light.shadowViewProjection);
     const CameraPass& first = frame.cameras.front();
     for (uint32_t i = 0; i < first.opaqueCount; ++i) {
         const DrawBatch& b = frame.batches[first.firstBatch + i];
-        if (b.castShadows) drawInstanced(b);
+        if (!b.castShadows) continue;
+        // A closed surface's faces turned from the light lie behind its faces turned to it, and
+        // the map keeps the nearest; thin parts (planes, quads) cast from both sides.
+        if (gpuMesh(*b.mesh).submeshes[b.submesh].closed)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        drawInstanced(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
@@ -411,9 +447,9 @@ void GlRenderer::drawInstanced(const DrawBatch& b) {
     GpuMesh& m = gpuMesh(*b.mesh);
     glBindVertexArray(m.vao);
     bindInstances(b.firstInstance);
-    const auto [start, indexCount] = m.submeshes[b.submesh];
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(uintptr_t(start) * 4),
+    const GpuSubmesh& s = m.submeshes[b.submesh];
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(uintptr_t(s.first) * 4),
                             GLsizei(b.instanceCount));
 }
 
@@ -628,7 +664,8 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
     std::vector<uint32_t> indices;
     m.submeshes.clear();
     for (const auto& s : mesh.submeshes()) {
-        m.submeshes.emplace_back(uint32_t(indices.size()), uint32_t(s.size()));
+        m.submeshes.push_back(
+            {uint32_t(indices.size()), uint32_t(s.size()), closedSurface(mesh.vertices(), s)});
         indices.insert(indices.end(), s.begin(), s.end());
     }
     glBindVertexArray(m.vao);

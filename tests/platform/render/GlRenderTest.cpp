@@ -274,6 +274,40 @@ TEST_F(GlRenderTest, ACubeCastsASoftShadowOnTheGroundWhenShadowsAreOn) {
     }
 }
 
+// The shadow map leaves out a closed shape's faces turned from the light, which lie behind others;
+// a thin shape has no others and casts whichever way it faces.
+TEST_F(GlRenderTest, ThinAndClosedShapesCastShadowsWhicheverWayTheyFaceTheLight) {
+    Material ground(ShaderKind::Lit), caster(ShaderKind::Lit);
+    ground.setColor({0.6f, 0.6f, 0.6f, 1});
+    addShape("Ground", PrimitiveType::Plane, ground, {0, 0, 0});
+    camera_->transform().setPosition({0, 10, -2});
+    camera_->transform().setEulerAngles({80, 0, 0});
+    // The light falls at 40 degrees towards +z: a caster a unit high at z = 0 shades the ground
+    // up to about z = 1.2.
+    light_->transform().setEulerAngles({40, 0, 0});
+    light_->setShadows(ShadowMode::Hard);
+    world_.step(1);
+    const Vec3 shaded = camera_->worldToScreenPoint({0, 0, 1.0f});
+    const Vec3 open = camera_->worldToScreenPoint({0, 0, -2.5f});
+    const struct {
+        const char* name;
+        PrimitiveType type;
+        float yaw;  // the quad faces the light at 0, away from it at 180
+    } casters[] = {{"quad_to_light", PrimitiveType::Quad, 0},
+                   {"quad_from_light", PrimitiveType::Quad, 180},
+                   {"cube", PrimitiveType::Cube, 0},
+                   {"sphere", PrimitiveType::Sphere, 0}};
+    for (const auto& c : casters) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer& r = addShape(c.name, c.type, caster, {0, 0.5f, 0});
+        r.transform().setEulerAngles({0, c.yaw, 0});
+        const Image img = shot(c.name);
+        EXPECT_LT(img.at(int(shaded.x), int(shaded.y)).r,
+                  img.at(int(open.x), int(open.y)).r - 0.15f);
+        r.gameObject().setActive(false);
+    }
+}
+
 // A frame drawn straight into the window and one kept in an image of its own look the same,
 // whatever image buffers the quality level asks for; once the window showed the frame, only a
 // kept one can still be shot.
