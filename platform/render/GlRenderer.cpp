@@ -256,13 +256,14 @@ bool GlRenderer::screenshot(const std::filesystem::path& file) {
         logf("Screenshot {}: the frame was shown already (frames are not kept)", file.string());
         return false;
     }
-    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, output_->framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());  // the one form GLES reads
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
     // GL's rows run bottom-up; a PNG's top-down.
-    const int stride = w * 3;
-    if (!stbi_write_png(file.string().c_str(), w, h, 3, pixels.data() + size_t(stride) * (h - 1),
+    const int stride = w * 4;
+    if (!stbi_write_png(file.string().c_str(), w, h, 4, pixels.data() + size_t(stride) * (h - 1),
                         -stride)) {
         logf("Screenshot {}: cannot write the file", file.string());
         return false;
