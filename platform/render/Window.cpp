@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -67,10 +68,17 @@ std::unique_ptr<Window::Impl> Window::tryOpen(const WindowOptions& options, std:
     return impl;
 }
 
+// Mesa's software rasteriser hands each pass out to a thread per core, and with a portrait
+// window's few small passes the handing out costs more than the drawing: two threads hold 60
+// frames a second at two thirds of the processor time of one per core. The environment's own
+// choice stands; other drivers never read the variable.
+constexpr const char* kSoftwareRasterThreads = "2";
+
 // On X11, GL is reached through EGL unless the environment chose: SDL's GLX path loads the
 // driver twice (once to probe its extensions), some 40 ms of a start with a software driver. A
 // display without EGL gets GLX.
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+    setenv("LP_NUM_THREADS", kSoftwareRasterThreads, /*overwrite=*/0);
     const bool chosen = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) != nullptr;
     if (!chosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     std::string failure;
