@@ -120,12 +120,13 @@ class GlRenderer final : public Renderer {
         white_ = gl::makeTexture(1, 1, white, true);
         glGenVertexArrays(1, &emptyVao_);
         makeQuadCorners();
+        meshProgram(glsl::MeshMode::Lit, 0, false);
     }
     ~GlRenderer() override;
 
     bool valid() const {
-        return meshProbe_.valid() && shadow_.valid() && particle_.valid() && trail_.valid() &&
-               blitCopy_.valid() && blitGrey_.valid() &&
+        return meshProgram(glsl::MeshMode::Lit, 0, false).valid() && shadow_.valid() &&
+               particle_.valid() && trail_.valid() && blitCopy_.valid() && blitGrey_.valid() &&
                std::all_of(uiPrograms_.begin(), uiPrograms_.end(),
                            [](const gl::Program& p) { return p.valid(); });
     }
@@ -147,7 +148,8 @@ class GlRenderer final : public Renderer {
     void drawCamera(const Frame& frame, const CameraPass& pass);
     void drawBatches(const Frame& frame, const CameraPass& pass, uint32_t first, uint32_t count);
     gl::Program& meshProgram(const Material& material);
-    void drawInstanced(const DrawBatch& batch);
+    gl::Program& meshProgram(glsl::MeshMode mode, int shadowRadius, bool textured) const;
+    void drawInstanced(const DrawBatch& batch, const GpuMesh& mesh);
     void drawEffects(const Frame& frame, const CameraPass& pass);
     void blitThrough(const Material& material);
     void drawUi(const UiDrawList& ui);
@@ -167,11 +169,10 @@ class GlRenderer final : public Renderer {
     gl::Program shadow_, particle_, trail_, blitCopy_, blitGrey_;
     std::array<gl::Program, 3> uiPrograms_;  // by glsl::UiMode
     gl::Program* uiInUse_ = nullptr;         // in this interface pass, with its uniforms set
-    // The mesh programs by mode, shadow kind and texture, made when first drawn with; the probe,
-    // made at once, tells whether the mesh shaders compile here at all.
-    std::array<std::unique_ptr<gl::Program>, 24> meshPrograms_;
-    gl::Program meshProbe_{"mesh", glsl::kMeshVertex, glsl::kMeshFragment,
-                           glsl::meshDefines(glsl::MeshMode::Lit, -1, true)};
+    // The mesh programs by mode, shadow kind and texture, made when first drawn with. The one
+    // the default quality draws most with (lit, hard shadows, plain) is made at once and tells
+    // whether the mesh shaders compile here at all.
+    mutable std::array<std::unique_ptr<gl::Program>, 24> meshPrograms_;
     gl::Program* meshInUse_ = nullptr;         // in this camera pass, with its uniforms set
     gl::Target scene_, copy_, kept_, screen_;  // screen_: the window's framebuffer
     gl::Target* output_ = &screen_;            // kept_ when frames are kept, else screen_
@@ -330,11 +331,12 @@ void GlRenderer::drawShadowMap(const Frame& frame) {
         if (!b.castShadows) continue;
         // A closed surface's faces turned from the light lie behind its faces turned to it, and
         // the map keeps the nearest; thin parts (planes, quads) cast from both sides.
-        if (gpuMesh(*b.mesh).submeshes[b.submesh].closed)
+        const GpuMesh& mesh = gpuMesh(*b.mesh);
+        if (mesh.submeshes[b.submesh].closed)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        drawInstanced(b);
+        drawInstanced(b, mesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
@@ -415,11 +417,15 @@ gl::Program& GlRenderer::meshProgram(const Material& material) {
     const glsl::MeshMode mode = meshMode(material.shader());
     const bool lit = mode == glsl::MeshMode::Lit || mode == glsl::MeshMode::LitBlended;
     const int radius = lit && shadowsDrawn_ ? shadowRadius_ : -1;
-    const bool textured = !material.texture().empty();
-    auto& program = meshPrograms_[size_t(mode) * 6 + size_t(radius + 1) * 2 + size_t(textured)];
+    return meshProgram(mode, radius, !material.texture().empty());
+}
+
+gl::Program& GlRenderer::meshProgram(glsl::MeshMode mode, int shadowRadius, bool textured) const {
+    auto& program =
+        meshPrograms_[size_t(mode) * 6 + size_t(shadowRadius + 1) * 2 + size_t(textured)];
     if (!program)
         program = std::make_unique<gl::Program>("mesh", glsl::kMeshVertex, glsl::kMeshFragment,
-                                                glsl::meshDefines(mode, radius, textured));
+                                                glsl::meshDefines(mode, shadowRadius, textured));
     return *program;
 }
 
@@ -444,8 +450,7 @@ void GlRenderer::bindInstances(uint32_t first) {
     }
 }
 
-void GlRenderer::drawInstanced(const DrawBatch& b) {
-    GpuMesh& m = gpuMesh(*b.mesh);
+void GlRenderer::drawInstanced(const DrawBatch& b, const GpuMesh& m) {
     glBindVertexArray(m.vao);
     bindInstances(b.firstInstance);
     const GpuSubmesh& s = m.submeshes[b.submesh];
@@ -467,7 +472,7 @@ void GlRenderer::drawBatches(const Frame& frame, const CameraPass& pass, uint32_
             current = nullptr;
         }
         if (b.material != current) applyMaterial(program, *(current = b.material));
-        drawInstanced(b);
+        drawInstanced(b, gpuMesh(*b.mesh));
     }
 }
 

@@ -70,7 +70,7 @@ std::unique_ptr<Window::Impl> Window::tryOpen(const WindowOptions& options, std:
 
 // Mesa's software rasteriser hands each pass out to a thread per core, and with a portrait
 // window's few small passes the handing out costs more than the drawing: two threads hold 60
-// frames a second at two thirds of the processor time of one per core. The environment's own
+// frames a second at four fifths of the processor time of one per core. The environment's own
 // choice stands; other drivers never read the variable.
 constexpr const char* kSoftwareRasterThreads = "2";
 
