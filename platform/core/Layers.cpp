@@ -51,6 +51,11 @@ bool Layers::collide(int a, int b) {
     return (table().collides[size_t(a)] >> b) & 1u;
 }
 
+uint32_t Layers::collidesWith(int layer) {
+    if (layer < 0 || layer >= 32) return 0;
+    return table().collides[size_t(layer)];
+}
+
 void Layers::setCollide(int a, int b, bool collide) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
     auto& c = table().collides;

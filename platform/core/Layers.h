@@ -10,13 +10,14 @@
 namespace platform {
 
 class Layers {
-public:
+  public:
     static int nameToLayer(std::string_view name);  // -1 when unknown
     static const std::string& layerToName(int layer);
     static void setName(int layer, std::string name);
     static LayerMask mask(std::initializer_list<std::string_view> names);
 
     static bool collide(int a, int b);
+    static uint32_t collidesWith(int layer);  // bit b: the layer meets layer b
     static void setCollide(int a, int b, bool collide);
 
     // {"names": {"0": "Default", ...} or [..], "ignore": [["Bullet","Bullet"], ...]}

@@ -40,17 +40,9 @@ btVector3 velocityOf(const btCollisionObject& o) {
 
 // Whether a query that ignores triggers can hit the object at all: not a trigger, nor a body
 // whose own shape is a placeholder with no collider.
-bool solid(const btCollisionObject& o) {
-    switch (o.getUserIndex()) {
-        case physics::kColliderObject:
-            return !static_cast<const physics::ColliderProxy*>(o.getUserPointer())->trigger;
-        case physics::kBodyObject: {
-            const auto* b = static_cast<const physics::BodyProxy*>(o.getUserPointer());
-            return b->objectLayers != 0 && !b->objectIsTrigger();
-        }
-        default:
-            return true;
-    }
+bool solid(const btBroadphaseProxy& proxy) {
+    const auto side = physics::PairSide::of(proxy);
+    return !side.known || (side.layers != 0 && !side.trigger);
 }
 
 // Hands every leaf a tree walk reaches to a query's callback.
@@ -75,8 +67,7 @@ btBroadphaseProxy* RoomyBroadphase::createProxy(const btVector3& aabbMin, const 
                                                 btDispatcher* dispatcher) {
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
                                                              group, mask, dispatcher);
-    if (solid(*static_cast<const btCollisionObject*>(userPtr)))
-        solidLeaves_[proxy] = solids_.insert(bulletLeaf(proxy).volume, proxy);
+    if (solid(*proxy)) solidLeaves_[proxy] = solids_.insert(bulletLeaf(proxy).volume, proxy);
     return proxy;
 }
 
@@ -123,18 +114,19 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
     const bool moved = m_needcleanup;  // Bullet asks for a clean-up exactly when the leaf moved
     m_needcleanup = moved || cleanupDue;
     if (!moved) return;
-    findPairs(m_sets[1], bulletLeaf(proxy));
-    findPairs(m_sets[0], bulletLeaf(proxy));
+    const auto side = physics::PairSide::of(*proxy);
+    const uint32_t meets = physics::layersMeeting(side.layers);
+    findPairs(m_sets[1], bulletLeaf(proxy), side, meets);
+    findPairs(m_sets[0], bulletLeaf(proxy), side, meets);
 }
 
 // The pairs the filter refuses (most of what a crowd's leaves overlap) are refused here with the
 // filter's own rule, the moved leaf's side of it worked out once; the pair cache asks the filter
 // again for the others.
-void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf) {
+void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf,
+                                const physics::PairSide& side, uint32_t meets) {
     if (!tree.m_root || !Intersect(tree.m_root->volume, leaf.volume)) return;
     auto* moved = static_cast<btBroadphaseProxy*>(leaf.data);
-    const auto side = physics::PairSide::of(*moved);
-    const uint32_t meets = physics::layersMeeting(side.layers);
     // Children are tested before they are stacked; those that pass are taken in the same order.
     walk_.assign(1, tree.m_root);
     while (!walk_.empty()) {

@@ -25,16 +25,12 @@ bool physics::BodyProxy::kinematic() const {
 }
 
 bool physics::layersMeet(uint32_t a, uint32_t b) {
-    for (uint32_t x = a; x; x &= x - 1)
-        for (uint32_t y = b; y; y &= y - 1)
-            if (Layers::collide(std::countr_zero(x), std::countr_zero(y))) return true;
-    return false;
+    return (layersMeeting(a) & b) != 0;
 }
 
 uint32_t physics::layersMeeting(uint32_t layers) {
     uint32_t out = 0;
-    for (int y = 0; y < 32; ++y)
-        if (layersMeet(layers, 1u << y)) out |= 1u << y;
+    for (uint32_t x = layers; x; x &= x - 1) out |= Layers::collidesWith(std::countr_zero(x));
     return out;
 }
 

@@ -86,7 +86,9 @@ class RoomyBroadphase final : public btDbvtBroadphase {
   private:
     void updateLeaf(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high,
                     btDispatcher* dispatcher);
-    void findPairs(const btDbvt& tree, const btDbvtNode& leaf);
+    // `meets`: the layers the moved leaf's side meets.
+    void findPairs(const btDbvt& tree, const btDbvtNode& leaf, const physics::PairSide& side,
+                   uint32_t meets);
 
     std::vector<const btDbvtNode*> walk_;
     btDbvt solids_;
