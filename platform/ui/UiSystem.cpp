@@ -183,7 +183,7 @@ struct UiSystem::Impl {
     void listCanvases(World& world);
     // Whether what was found under the canvas may have changed: its tree or a mask's clip.
     bool stale(const CanvasItems& r) const;
-    void recollect();
+    void recollect(bool relisted);
     void applyGroups(CanvasItems& r);
     void collectCanvas(CanvasItems& root);
     std::vector<Canvas*> found;  // scratch of listCanvases, kept between frames
@@ -211,11 +211,11 @@ struct UiSystem::Impl {
 // elements. Nothing of an unchanged tree was destroyed, so their pointers hold.
 void UiSystem::Impl::collect(World& world) {
     if (&world != collected) roots.clear();
-    if (&world != collected || treeMoveCount() != listedMoves ||
-        Canvas::listEdits() != listedCanvasEdits)
-        listCanvases(world);
+    const bool relist = &world != collected || treeMoveCount() != listedMoves ||
+                        Canvas::listEdits() != listedCanvasEdits;
+    if (relist) listCanvases(world);
     collected = &world;
-    recollect();
+    recollect(relist);
 }
 
 bool UiSystem::Impl::stale(const CanvasItems& r) const {
@@ -253,8 +253,10 @@ void UiSystem::Impl::listCanvases(World& world) {
         rootOfObject.emplace(roots[i].canvas->gameObject().id().packed(), i);
 }
 
-void UiSystem::Impl::recollect() {
-    bool any = false;
+// A new list of canvases (one gone, or another order) makes the elements again even when no
+// listed canvas changed.
+void UiSystem::Impl::recollect(bool relisted) {
+    bool any = relisted;
     for (CanvasItems& r : roots) {
         r.again = stale(r);
         any = any || r.again;
@@ -567,7 +569,7 @@ void UiSystem::updateLayout(World& world) {
     }
     impl_->collect(world);
     // The clips were read before the layout, which may have moved a mask.
-    if (impl_->layout()) impl_->recollect();
+    if (impl_->layout()) impl_->recollect(false);
 }
 
 void UiSystem::beginFrame(World& world) {

@@ -1,5 +1,6 @@
 // The interface keeps what it found under a canvas until that canvas's tree changes: each kind of
 // change must show in the draw list and the hit test at once, with no frame in between.
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -103,6 +104,11 @@ const Case kCases[] = {
     {"moved below Back in its canvas",
      [](KeptElements& t) { t.holder->transform().setSiblingIndex(0); }, 1, "Back"},
     {"a graphic added over it", [](KeptElements& t) { t.add<Image>(*t.spare); }, 1, "Spare"},
+    {"its canvas disabled", [](KeptElements& t) { t.canvas.setEnabled(false); }, 0, ""},
+    {"its canvas's object deactivated",
+     [](KeptElements& t) { t.canvas.gameObject().setActive(false); }, 0, ""},
+    {"its canvas destroyed",
+     [](KeptElements& t) { t.world.destroyImmediate(t.canvas.gameObject()); }, 0, ""},
     {"a copy made over it",
      [](KeptElements& t) {
          t.world.instantiate(t.target->gameObject(), &t.holder->transform()).setName("Copy");
@@ -143,6 +149,23 @@ TEST_F(KeptElements, AnElementMovedAwayAndBackIsDrawnOnceByTheCanvasHoldingIt) {
     int drawn = 0;
     for (const auto& v : ui.drawList().vertices) drawn += v.color == kBlue;
     EXPECT_EQ(drawn, 4);  // one quad
+}
+
+// Raising the canvas below over the other changes no tree, only the order canvases draw in.
+TEST_F(KeptElements, ACanvasGivenAnotherSortOrderDrawsInItsNewPlace) {
+    constexpr Color kRed{1, 0, 0, 1};
+    below.transform().children()[0]->gameObject().getComponent<Image>()->setColor(kRed);
+    frame();
+    auto firstVertexOf = [&](Color c) {
+        const auto& vertices = ui.drawList().vertices;
+        return std::find_if(vertices.begin(), vertices.end(),
+                            [&](const auto& v) { return v.color == c; }) -
+               vertices.begin();
+    };
+    EXPECT_LT(firstVertexOf(kRed), firstVertexOf(kBlue));
+    below.setSortOrder(5);
+    frame();
+    EXPECT_LT(firstVertexOf(kBlue), firstVertexOf(kRed));
 }
 
 }  // namespace
