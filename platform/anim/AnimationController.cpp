@@ -101,7 +101,8 @@ std::shared_ptr<const BindingTable> shareTable(BindingTable table) {
 // graph or rig may go and another take its place.
 struct ComposedPose {
     uint64_t step = 0;
-    std::vector<uint32_t> key;
+    std::vector<uint32_t> key;                  // begins with the binding table's address...
+    std::shared_ptr<const BindingTable> table;  // ...which this holds, so no other table takes it
     Pose pose;
 };
 
@@ -350,6 +351,7 @@ void AnimationController::Runtime::compose() {
     composeLayers();
     c.step = sc.step;
     c.key = sc.key;
+    c.table = table;
     c.pose = sc.result;
 }
 

@@ -57,8 +57,6 @@ void sortKeys(std::vector<Key>& keys) {
                      [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
-// Blending a rotation with itself gives the same bits at every fraction in [0, 1]: the step to
-// the next key is an exact zero.
 // Bit for bit, so that a place found on one track is the place on every other.
 bool sameKeyTimes(const BoneTrack& a, const BoneTrack& b) {
     return std::ranges::equal(a.keys, b.keys, [](const RotationKey& x, const RotationKey& y) {
@@ -66,6 +64,8 @@ bool sameKeyTimes(const BoneTrack& a, const BoneTrack& b) {
     });
 }
 
+// Blending a rotation with itself gives the same bits at every fraction in [0, 1]: the step to
+// the next key is an exact zero.
 void markHeldSpans(std::vector<RotationKey>& keys) {
     for (size_t i = 0; i + 1 < keys.size(); ++i) {
         RotationKey& k = keys[i];
