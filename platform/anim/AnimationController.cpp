@@ -226,8 +226,7 @@ void AnimationController::Runtime::blendWeights(const StateDef& s) {
     Scratch& sc = scratch();
     sc.positions.clear();
     for (const BlendMotion& m : s.motions) sc.positions.push_back(m.position);
-    const Vec2 p{params[size_t(graph->findParameter(s.blendX))],
-                 params[size_t(graph->findParameter(s.blendY))]};
+    const Vec2 p{params[size_t(s.blendXParam)], params[size_t(s.blendYParam)]};
     directionalBlendWeights(sc.positions, p, sc.weights);
 }
 
@@ -317,8 +316,8 @@ bool AnimationController::Runtime::composeKey(std::vector<uint32_t>& key) const 
         key.insert(key.end(), {uint32_t(at.state), bitsOf(at.time)});
         if (at.state < 0) return;
         if (const StateDef& s = state(layer, at.state); s.isBlend())
-            key.insert(key.end(), {bitsOf(params[size_t(graph->findParameter(s.blendX))]),
-                                   bitsOf(params[size_t(graph->findParameter(s.blendY))])});
+            key.insert(key.end(), {bitsOf(params[size_t(s.blendXParam)]),
+                                   bitsOf(params[size_t(s.blendYParam)])});
     };
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerRun& run = layers[i];

@@ -85,6 +85,11 @@ bool StateGraph::validState(const LayerDef& layer, const StateDef& state) const 
 
 void StateGraph::checkLayer(LayerDef& layer) const {
     std::erase_if(layer.states, [&](const StateDef& s) { return !validState(layer, s); });
+    // Found once here, as the states cannot change after: blends read them every frame.
+    for (StateDef& s : layer.states) {
+        s.blendXParam = findParameter(s.blendX);
+        s.blendYParam = findParameter(s.blendY);
+    }
     for (size_t i = 0; i < layer.states.size(); ++i) {
         if (layer.findState(layer.states[i].name) != int(i))
             logf("Animation graph {}: layer \"{}\" has two states named \"{}\"; the first is used",

@@ -27,6 +27,7 @@ struct StateDef {
     std::string name;
     Clip* clip = nullptr;        // a single-clip state ...
     std::string blendX, blendY;  // ... or a 2D blend of `motions` over these two parameters
+    int blendXParam = -1, blendYParam = -1;  // their places among the graph's parameters
     std::vector<BlendMotion> motions;
     float speed = 1;
     bool isBlend() const { return !motions.empty(); }
