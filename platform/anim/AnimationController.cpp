@@ -73,7 +73,8 @@ struct BindingTable {
         return graph == o.graph && bones == o.bones && clipFirst == o.clipFirst &&
                stateFirst == o.stateFirst && layerFirst == o.layerFirst && masks == o.masks &&
                bind.size() == o.bind.size() &&
-               std::memcmp(bind.data(), o.bind.data(), bind.size() * sizeof(Quat)) == 0;
+               (bind.empty() ||  // an empty vector's data may be null, which memcmp may not take
+                std::memcmp(bind.data(), o.bind.data(), bind.size() * sizeof(Quat)) == 0);
     }
 
     TrackBinding clip(int layer, int state, size_t i) const {
