@@ -70,11 +70,16 @@ std::string columnText(sqlite3_stmt* row, int column) {
 
 // A damaged page can read fine until the key on it is wanted; look at every page once, up front,
 // while the file can still be moved aside whole.
+// Runs a pragma that answers with one row, left on `row` for the caller to read.
+bool pragmaRow(sqlite3* db, const char* sql, Statement& row, OpenFailure& failure) {
+    if (!prepare(db, sql, row, failure)) return false;
+    const int code = sqlite3_step(row.get());
+    return code == SQLITE_ROW || fail(db, code, failure);
+}
+
 bool passesCheck(sqlite3* db, OpenFailure& failure) {
     Statement check;
-    if (!prepare(db, "PRAGMA quick_check(1)", check, failure)) return false;
-    const int code = sqlite3_step(check.get());
-    if (code != SQLITE_ROW) return fail(db, code, failure);
+    if (!pragmaRow(db, "PRAGMA quick_check(1)", check, failure)) return false;
     std::string verdict = columnText(check.get(), 0);
     if (verdict == "ok") return true;
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // it goes into one log line
@@ -85,9 +90,7 @@ bool passesCheck(sqlite3* db, OpenFailure& failure) {
 // Whether the file holds no page yet (SQLite made it just now).
 bool isEmpty(sqlite3* db, bool& empty, OpenFailure& failure) {
     Statement count;
-    if (!prepare(db, "PRAGMA page_count", count, failure)) return false;
-    const int code = sqlite3_step(count.get());
-    if (code != SQLITE_ROW) return fail(db, code, failure);
+    if (!pragmaRow(db, "PRAGMA page_count", count, failure)) return false;
     empty = sqlite3_column_int64(count.get(), 0) == 0;
     return true;
 }
