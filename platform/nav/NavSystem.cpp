@@ -71,6 +71,7 @@ void nav::PathMeasure::take(const float* pos, const dtPathCorridor& c) {
     dtVcopy(to, c.getTarget());
     polys.assign(c.getPath(), c.getPath() + c.getPathCount());
     valid = true;
+    due = true;
 }
 
 // ---- The crowd -------------------------------------------------------------------------------
@@ -78,6 +79,7 @@ void nav::PathMeasure::take(const float* pos, const dtPathCorridor& c) {
 bool NavSystem::Impl::rebuild(World& world) {
     PhysicsWorld* physics = PhysicsWorld::of(world);
     if (!physics) return false;
+    for (auto& a : agents) settledRemaining(*a);  // along polygons of the mesh about to go
     seenStaticVersion = physics->staticGeometryVersion();
     built = NavGeometry::digest(*physics, settings);
     meshBehind = false;
@@ -235,8 +237,10 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     if (!ag) return;
     const NavAgent& agent = *a.agent;
     dtCrowdAgentParams p = paramsFor(agent, settings);
-    const float ahead = a.hasPath ? remainingDistance(a) - agent.stoppingDistance : 0;
-    const bool halt = agent.stopped() || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
+    const bool stopped = agent.stopped();
+    if (stopped && a.hasPath) noteRemaining(a);  // its length decides nothing here
+    const float ahead = a.hasPath && !stopped ? remainingDistance(a) - agent.stoppingDistance : 0;
+    const bool halt = stopped || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
     if (halt) {
         holdStill(p, settings);
         dtVset(ag->vel, 0, 0, 0);
@@ -267,26 +271,44 @@ void NavSystem::Impl::place(AgentProxy& a, float dt) {
 // Most agents stand, or ask for the same path again: what was measured is reused until the
 // agent, its path's end or its polygons change.
 float NavSystem::Impl::remainingDistance(const AgentProxy& a) const {
-    if (a.pending) return a.remaining;
+    noteRemaining(a);
+    return settledRemaining(a);
+}
+
+void NavSystem::Impl::noteRemaining(const AgentProxy& a) const {
+    if (a.pending) return;
     const dtCrowdAgent* ag = crowdAgent(a);
-    if (!ag || !a.hasPath || !mesh.ready()) return a.remaining = 0;
-    if (a.measured.matches(ag->npos, ag->corridor)) return a.remaining;
+    if (!ag || !a.hasPath || !mesh.ready()) {
+        a.measured.due = false;
+        a.remaining = 0;
+    } else if (!a.measured.matches(ag->npos, ag->corridor)) {
+        a.measured.take(ag->npos, ag->corridor);
+    }
+}
+
+float NavSystem::Impl::settledRemaining(const AgentProxy& a) const {
+    nav::PathMeasure& m = a.measured;
+    if (!m.due) return a.remaining;
+    m.due = false;
     float pts[nav::kMaxPathPolys * 3];
-    const int n = corners(a, pts, nav::kMaxPathPolys);
+    const int n =
+        straightPath(m.from, m.to, m.polys.data(), int(m.polys.size()), pts, nav::kMaxPathPolys);
     float total = 0;
     for (int i = 1; i < n; ++i) total += dtVdist(&pts[3 * (i - 1)], &pts[3 * i]);
-    a.remaining = total;
-    a.measured.take(ag->npos, ag->corridor);
-    return total;
+    return a.remaining = total;
 }
 
 int NavSystem::Impl::corners(const AgentProxy& a, float* out, int max) const {
     const dtCrowdAgent* ag = crowdAgent(a);
     if (!ag || !a.hasPath || !mesh.ready()) return 0;
     const dtPathCorridor& c = ag->corridor;
+    return straightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), out, max);
+}
+
+int NavSystem::Impl::straightPath(const float* from, const float* to, const dtPolyRef* polys,
+                                  int count, float* out, int max) const {
     int n = 0;
-    mesh.impl().query->findStraightPath(ag->npos, c.getTarget(), c.getPath(), c.getPathCount(), out,
-                                        nullptr, nullptr, &n, max);
+    mesh.impl().query->findStraightPath(from, to, polys, count, out, nullptr, nullptr, &n, max);
     return n;
 }
 

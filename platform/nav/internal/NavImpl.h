@@ -16,12 +16,15 @@ namespace platform {
 namespace nav {
 
 // What a path length was measured along: from the same place, to the same end, through the same
-// polygons of the same mesh it comes out the same, to the bit.
+// polygons of the same mesh it comes out the same, to the bit. It is measured when first asked
+// for (`due` until then): a stopped agent notes its path every frame, yet is mostly asked for its
+// length only after the crowd moved it.
 struct PathMeasure {
     float from[3]{};
     float to[3]{};
     std::vector<dtPolyRef> polys;
     bool valid = false;
+    bool due = false;
 
     bool matches(const float* pos, const dtPathCorridor& c) const;
     void take(const float* pos, const dtPathCorridor& c);
@@ -36,7 +39,8 @@ struct AgentProxy {
     Vec3 target{0};       // as requested, then the path's end
     uint64_t seenVersion = 0;
     Vec3 placedAt{NAN};  // the crowd's position last written to the object
-    // The path length ahead, measured again only when the agent or its path changed.
+    // The path length ahead, measured again only when the agent or its path changed (and only
+    // once `measured` is no longer due).
     mutable float remaining = 0;
     mutable PathMeasure measured;
 };
@@ -81,6 +85,12 @@ struct NavSystem::Impl {
 
     const dtCrowdAgent* crowdAgent(const nav::AgentProxy& a) const;
     float remainingDistance(const nav::AgentProxy& a) const;
+    // All that remainingDistance does but measuring, which waits until the length is asked for.
+    void noteRemaining(const nav::AgentProxy& a) const;
+    // The length along the path last noted.
+    float settledRemaining(const nav::AgentProxy& a) const;
+    int straightPath(const float* from, const float* to, const dtPolyRef* polys, int count,
+                     float* out, int max) const;
     // The straight path from the agent along its corridor; empty without a path.
     int corners(const nav::AgentProxy& a, float* out, int max) const;
 };

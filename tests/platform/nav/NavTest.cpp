@@ -46,6 +46,17 @@ class Nav : public ::testing::Test {
         return o.addComponent<NavAgent>();
     }
 
+    // An agent that set off from (-6, 0, -6) to (6, 0, 6), round the wall, and was stopped.
+    NavAgent& stoppedOnItsWay() {
+        NavAgent& a = agentAt({-6, 0, -6});
+        world.step(1);
+        a.setDestination({6, 0, 6});
+        world.step(1);
+        a.stop();
+        world.step(1);
+        return a;
+    }
+
     // Steps until the agent has arrived (or `frames` ran out); true when it did.
     bool walk(NavAgent& a, int frames, float within = 0.3f) {
         for (int i = 0; i < frames; ++i) {
@@ -155,12 +166,7 @@ TEST_F(Nav, RemainingDistanceFollowsWhateverItWasMeasuredAlong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NavAgent& a = agentAt({-6, 0, -6});
-        world.step(1);
-        a.setDestination({6, 0, 6});
-        world.step(1);
-        a.stop();
-        world.step(1);
+        NavAgent& a = stoppedOnItsWay();
         const float before = a.remainingDistance();
         ASSERT_GT(before, 10.0f);
         GameObject* added = c.change(a);
@@ -175,6 +181,57 @@ TEST_F(Nav, RemainingDistanceFollowsWhateverItWasMeasuredAlong) {
         EXPECT_EQ(changed, c.changes);
         world.destroy(a.gameObject());
         world.destroy(added);
+        world.step(2);
+    }
+}
+
+// A stopped agent's length is measured only once asked for, yet it must come out as if measured
+// at the start of each frame: asked while a new path is pending, it is the length the agent had
+// when the frame began; asked once the path is ready, the length as it is then. Between the two,
+// each case moves the agent (pushed in the frame by a newcomer, or put elsewhere by code after
+// it) or builds its mesh again with a wall in the way.
+TEST_F(Nav, AStoppedAgentsDistanceIsTheOneItHadWhenTheFrameBegan) {
+    // Each returns what it added, taken away after the case.
+    using Change = std::function<GameObject*(NavAgent&)>;
+    const Change nothing = [](NavAgent&) -> GameObject* { return nullptr; };
+    const struct {
+        const char* name;
+        Change beforeStep, afterStep;
+    } cases[] = {
+        {"pushed by a newcomer",
+         [this](NavAgent& a) {
+             return &agentAt(a.transform().position() + Vec3{0.3f, 0, 0}, "B").gameObject();
+         },
+         nothing},
+        {"put elsewhere by code", nothing,
+         [](NavAgent& a) {
+             a.transform().setPosition({-6, 0, 2});
+             return nullptr;
+         }},
+        {"its mesh built again", nothing,
+         [this](NavAgent&) {
+             GameObject* wall = &addBox("Long wall", {0, 1, 0}, {1, 2, 16}, kObstacle);
+             nav.rebuild(world);
+             return wall;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& a = stoppedOnItsWay();
+        const float atStart = lengthAhead(a);
+        GameObject* before = c.beforeStep(a);
+        world.step(1);
+        GameObject* after = c.afterStep(a);
+        a.setDestination({6, 0, 6});
+        ASSERT_TRUE(a.pathPending());
+        EXPECT_FLOAT_EQ(a.remainingDistance(), atStart);
+        world.step(1);
+        ASSERT_FALSE(a.pathPending());
+        EXPECT_FLOAT_EQ(a.remainingDistance(), lengthAhead(a));
+        EXPECT_GT(std::abs(a.remainingDistance() - atStart), 0.01f);
+        world.destroy(a.gameObject());
+        world.destroy(before);
+        world.destroy(after);
         world.step(2);
     }
 }
