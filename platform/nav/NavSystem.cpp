@@ -239,7 +239,7 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     dtCrowdAgentParams p = paramsFor(agent, settings);
     const bool stopped = agent.stopped();
     if (stopped && a.hasPath) noteRemaining(a);  // its length decides nothing here
-    const float ahead = a.hasPath && !stopped ? remainingDistance(a) - agent.stoppingDistance : 0;
+    const float ahead = a.hasPath && !stopped ? aheadOfStop(a, *ag) : 0;
     const bool halt = stopped || (a.hasPath && ahead <= 0) || (!a.hasPath && !a.pending);
     if (halt) {
         holdStill(p, settings);
@@ -251,6 +251,25 @@ void NavSystem::Impl::steer(AgentProxy& a) {
     }
     a.halted = halt;
     crowd->updateAgentParameters(a.index, &p);
+}
+
+// The path still ahead of the stopping distance or, while the path is not measured yet, a shorter
+// figure when that one already asks for full speed: the straight line to the path's end, which no
+// path along the mesh is shorter than (less a margin for rounding). Most walkers are far from
+// their stop, and measuring the path is the dearer part of steering them. (The straight path has
+// a corner at each polygon at most: with one polygon fewer than it holds, none is cut off.)
+float NavSystem::Impl::aheadOfStop(const AgentProxy& a, const dtCrowdAgent& ag) const {
+    const NavAgent& agent = *a.agent;
+    noteRemaining(a);
+    if (a.measured.due && !a.pending && ag.corridor.getPathCount() < nav::kMaxPathPolys) {
+        const float straight = dtVdist2D(ag.npos, ag.corridor.getTarget()) * (1 - 1e-4f) - 1e-3f;
+        const float least = straight - agent.stoppingDistance;
+        const bool brakes =
+            agent.autoBraking &&
+            !(agent.acceleration > 0 && std::sqrt(2 * agent.acceleration * least) >= agent.speed);
+        if (least > 0 && !brakes) return least;
+    }
+    return settledRemaining(a) - agent.stoppingDistance;
 }
 
 // An agent that neither moved nor turned leaves its object alone: writing the same place would

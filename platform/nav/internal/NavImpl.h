@@ -81,6 +81,7 @@ struct NavSystem::Impl {
     void computePath(nav::AgentProxy& a);
     void refuseWithoutMesh(nav::AgentProxy& a);
     void steer(nav::AgentProxy& a);
+    float aheadOfStop(const nav::AgentProxy& a, const dtCrowdAgent& ag) const;
     void place(nav::AgentProxy& a, float dt);
 
     const dtCrowdAgent* crowdAgent(const nav::AgentProxy& a) const;

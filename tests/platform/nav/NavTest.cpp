@@ -248,6 +248,44 @@ TEST_F(Nav, AgentStopsWithinStoppingDistanceAndKeepsItsPath) {
     EXPECT_LT(glm::length(a.velocity()), 0.05f);
 }
 
+// With auto-braking an agent is never faster than lets it stop at its stopping distance
+// (v^2 = 2 a d), however far it was when its speed, acceleration or stopping distance changed:
+// far from its stop it walks at full speed without its path being measured, so each frame must
+// judge "far" by what the agent is now.
+TEST_F(Nav, BrakingFollowsTheAgentsSpeedAccelerationAndStopAsTheyAreNow) {
+    const struct {
+        const char* name;
+        float speed, acceleration, stoppingDistance;  // from 5 m short of the destination
+    } cases[] = {
+        {"faster", 4, 1, 1},
+        {"slower to gather speed and to brake", 1.5f, 0.5f, 1},
+        {"stopping sooner", 1.5f, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& a = agentAt({-8, 0, -8});
+        a.speed = 1.5f;
+        a.acceleration = 1;
+        a.stoppingDistance = 1;
+        world.step(1);
+        a.setDestination({-8, 0, 8});
+        world.step(1);
+        while (a.remainingDistance() > 5) world.step(1);
+        a.speed = c.speed;
+        a.acceleration = c.acceleration;
+        a.stoppingDistance = c.stoppingDistance;
+        float last = 0;  // its speed in the frame before it stopped
+        for (int i = 0; i < 900 && glm::length(a.velocity()) > 0; ++i) {
+            last = glm::length(a.velocity());
+            world.step(1);
+        }
+        EXPECT_LT(last, 0.25f * c.speed);
+        EXPECT_NEAR(a.remainingDistance(), c.stoppingDistance, 0.1f);
+        world.destroy(a.gameObject());
+        world.step(1);
+    }
+}
+
 TEST_F(Nav, StopHaltsAtOnceAndResumeCarriesOn) {
     NavAgent& a = agentAt({-8, 0, -8});
     world.step(1);
