@@ -286,6 +286,36 @@ TEST_F(Nav, BrakingFollowsTheAgentsSpeedAccelerationAndStopAsTheyAreNow) {
     }
 }
 
+// A halted agent steers by nothing and is held still; asked to move again, it sets off from what
+// it is now (its place, its path, at rest) and walks to the bit as one that never halted: here
+// past the wall's end, measuring its way to a stop short of its destination.
+TEST_F(Nav, AHaltedAgentAskedToMoveAgainWalksAsOneThatNeverHalted) {
+    const Vec3 from{-1.2f, 0, 4}, to{1.5f, 0, 6.5f};
+    auto track = [&](int haltedFrames) {
+        NavAgent& a = agentAt(from);
+        a.stoppingDistance = 1;
+        if (haltedFrames > 0) {
+            a.stop();
+            a.setDestination(to);
+            world.step(haltedFrames);
+            a.resume();
+        }
+        a.setDestination(to);
+        std::vector<Vec3> out;
+        for (int i = 0; i < 120; ++i) {
+            world.step(1);
+            out.push_back(a.transform().position());
+        }
+        world.destroy(a.gameObject());
+        world.step(1);
+        return out;
+    };
+    world.step(1);
+    const std::vector<Vec3> walked = track(0);
+    ASSERT_EQ(walked[walked.size() - 2], walked.back());  // it came to a stop
+    EXPECT_EQ(track(4), walked);
+}
+
 TEST_F(Nav, StopHaltsAtOnceAndResumeCarriesOn) {
     NavAgent& a = agentAt({-8, 0, -8});
     world.step(1);
