@@ -4,6 +4,8 @@
 // the rest.
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <algorithm>
+
 #include "platform/physics/internal/PhysicsImpl.h"
 
 namespace platform {
@@ -53,11 +55,60 @@ bool sphereTouches(const ColliderProxy& sphere, const btTransform& ts, const Col
     return glm::dot(d, d) <= sphere.shape.radius * sphere.shape.radius;
 }
 
+// A capsule holding the whole shape: a capsule's own, or a ball about a box's centre.
+struct BoundingCapsule {
+    glm::dvec3 from, to;  // the segment
+    double radius;
+};
+
+BoundingCapsule boundingCapsule(const ColliderShape& s, const btTransform& t) {
+    const glm::dvec3 centre = physics::fromBt(t.getOrigin());
+    if (s.kind == ColliderShape::Kind::Box) return {centre, centre, glm::length(s.halfExtents)};
+    const glm::dvec3 half = glm::dvec3(physics::fromBt(t.getBasis().getColumn(s.axis))) *
+                            double(s.capsuleHalfSegment());
+    return {centre - half, centre + half, s.radius};
+}
+
+// The squared distance between two segments, by the closest points of their lines, each kept
+// on its segment.
+double segmentDistance2(const BoundingCapsule& p, const BoundingCapsule& q) {
+    const glm::dvec3 d1 = p.to - p.from, d2 = q.to - q.from, r = p.from - q.from;
+    const double a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    double s = 0, t = 0;
+    if (a == 0) {
+        t = e > 0 ? std::clamp(f / e, 0.0, 1.0) : 0.0;
+    } else if (const double c = glm::dot(d1, r); e == 0) {
+        s = std::clamp(-c / a, 0.0, 1.0);
+    } else {
+        // Parallel segments (a crowd's upright capsules) take the first one's start.
+        const double b = glm::dot(d1, d2), denominator = a * e - b * b;
+        s = denominator > 0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+        t = (b * s + f) / e;
+        if (t < 0 || t > 1) {
+            t = std::clamp(t, 0.0, 1.0);
+            s = std::clamp((b * t - c) / a, 0.0, 1.0);
+        }
+    }
+    const glm::dvec3 gap = p.from + d1 * s - (q.from + d2 * t);
+    return glm::dot(gap, gap);
+}
+
+// Whether the shapes are surely apart: their bounding capsules are, by more than the GJK
+// distance's tolerance. Most capsule pairs a crowd's hit boxes make are, and this is far cheaper.
+bool clearlyApart(const ColliderProxy& a, const btTransform& ta, const ColliderProxy& b,
+                  const btTransform& tb) {
+    constexpr double kSlack = 0.01;
+    const BoundingCapsule ca = boundingCapsule(a.shape, ta), cb = boundingCapsule(b.shape, tb);
+    const double reach = ca.radius + cb.radius + kSlack;
+    return segmentDistance2(ca, cb) > reach * reach;
+}
+
 bool overlaps(const ColliderProxy& a, const btTransform& ta, const ColliderProxy& b,
               const btTransform& tb) {
     using Kind = ColliderShape::Kind;
     if (a.shape.kind == Kind::Sphere) return sphereTouches(a, ta, b, tb);
     if (b.shape.kind == Kind::Sphere) return sphereTouches(b, tb, a, ta);
+    if (clearlyApart(a, ta, b, tb)) return false;
     btGjkEpaSolver2::sResults r;
     const auto* sa = static_cast<const btConvexShape*>(a.btShape.get());
     const auto* sb = static_cast<const btConvexShape*>(b.btShape.get());

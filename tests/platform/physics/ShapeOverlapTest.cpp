@@ -74,7 +74,51 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     true},
         OverlapCase{
-            "CapsuleSpherePastTheEnd", Shape::Capsule, Shape::Sphere, {1.8f, 0, 0}, 0, false}),
+            "CapsuleSpherePastTheEnd", Shape::Capsule, Shape::Sphere, {1.8f, 0, 0}, 0, false},
+        // Around the cheap test for being clearly apart (bounding capsules more than a centimetre
+        // apart): pairs within its slack are left to the shapes.
+        OverlapCase{"CapsulesSideBySideTouching",
+                    Shape::Capsule,
+                    Shape::Capsule,
+                    {0.3f, 0, 0.49f},
+                    0,
+                    true},
+        OverlapCase{"CapsulesSideBySideWithinTheSlack",
+                    Shape::Capsule,
+                    Shape::Capsule,
+                    {0.3f, 0, 0.505f},
+                    0,
+                    false},
+        OverlapCase{
+            "CapsulesSideBySideApart", Shape::Capsule, Shape::Capsule, {0.3f, 0, 0.53f}, 0, false},
+        OverlapCase{
+            "CapsulesEndToEndTouching", Shape::Capsule, Shape::Capsule, {1.98f, 0, 0}, 0, true},
+        OverlapCase{
+            "CapsulesEndToEndApart", Shape::Capsule, Shape::Capsule, {2.03f, 0, 0}, 0, false},
+        OverlapCase{
+            "CapsulesCrossedTouching", Shape::Capsule, Shape::Capsule, {0.2f, 0.45f, 0}, 90, true},
+        OverlapCase{
+            "CapsulesCrossedApart", Shape::Capsule, Shape::Capsule, {0.2f, 0.52f, 0}, 90, false},
+        OverlapCase{"CapsuleCrossedPastTheEndTouching",
+                    Shape::Capsule,
+                    Shape::Capsule,
+                    {1.05f, 0.3f, 0.1f},
+                    90,
+                    true},
+        OverlapCase{"CapsuleCrossedPastTheEndApart",
+                    Shape::Capsule,
+                    Shape::Capsule,
+                    {1.2f, 0.3f, 0.1f},
+                    90,
+                    false},
+        OverlapCase{
+            "BoxCapsuleOverTheEdge", Shape::Box, Shape::Capsule, {1.2f, 0.6f, 0.6f}, 0, true},
+        OverlapCase{
+            "BoxCapsuleBesideTheEdge", Shape::Box, Shape::Capsule, {1.2f, 0.7f, 0.7f}, 0, false},
+        OverlapCase{
+            "BoxCapsuleFarOffTheCorner", Shape::Box, Shape::Capsule, {1.2f, 0.8f, 0.8f}, 0, false},
+        OverlapCase{
+            "CapsuleBoxTurnedCornerIn", Shape::Capsule, Shape::Box, {1.3f, 0, 0}, 45, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A body made of several colliders reports each of them by name.
