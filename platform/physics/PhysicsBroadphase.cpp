@@ -56,6 +56,14 @@ struct LeafVisitor final : btDbvt::ICollide {
     Callback& callback;
 };
 
+// Whether the pair filter refuses the pair for want of layers that meet, read from the other
+// side's proxy (see PairSide::filterGroup); false when only the other's object can tell.
+bool refusedByLayers(const physics::PairSide& side, uint32_t meets,
+                     const btBroadphaseProxy& other) {
+    const auto group = uint32_t(other.m_collisionFilterGroup);
+    return side.known && group != physics::PairSide::kNotOurs && (group & meets) == 0;
+}
+
 const btDbvtNode& bulletLeaf(const btBroadphaseProxy* proxy) {
     return *static_cast<const btDbvtProxy*>(proxy)->leaf;
 }
@@ -67,6 +75,8 @@ btBroadphaseProxy* RoomyBroadphase::createProxy(const btVector3& aabbMin, const 
                                                 btDispatcher* dispatcher) {
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
                                                              group, mask, dispatcher);
+    // An object keeps its layers while in the world: a change of them re-enters it.
+    proxy->m_collisionFilterGroup = int(physics::PairSide::of(*proxy).filterGroup());
     if (solid(*proxy)) solidLeaves_[proxy] = solids_.insert(bulletLeaf(proxy).volume, proxy);
     return proxy;
 }
@@ -121,8 +131,8 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
 }
 
 // The pairs the filter refuses (most of what a crowd's leaves overlap) are refused here with the
-// filter's own rule, the moved leaf's side of it worked out once; the pair cache asks the filter
-// again for the others.
+// filter's own rule, the moved leaf's side of it worked out once, and first by the layers kept on
+// the other leaf's proxy alone; the pair cache asks the filter again for the others.
 void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf,
                                 const physics::PairSide& side, uint32_t meets) {
     if (!tree.m_root || !Intersect(tree.m_root->volume, leaf.volume)) return;
@@ -137,9 +147,11 @@ void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf,
                 if (Intersect(child->volume, leaf.volume)) walk_.push_back(child);
         } else if (n != &leaf) {
             auto* other = static_cast<btBroadphaseProxy*>(n->data);
-            const auto otherSide = physics::PairSide::of(*other);
-            if (side.wants(otherSide, (otherSide.layers & meets) != 0))
-                m_paircache->addOverlappingPair(other, moved);
+            if (!refusedByLayers(side, meets, *other)) {
+                const auto otherSide = physics::PairSide::of(*other);
+                if (side.wants(otherSide, (otherSide.layers & meets) != 0))
+                    m_paircache->addOverlappingPair(other, moved);
+            }
             ++m_newpairs;  // counted as Bullet counts them: its clean-up pass takes as many pairs
         }
     }

@@ -39,6 +39,12 @@ struct PairSide {
         }
     }
 
+    // The side's layers as Bullet's filter group on its proxy, which nothing else reads (the
+    // pair filter and the query callbacks stand in for Bullet's group test): a search for pairs
+    // then refuses most leaves without reading their objects. All bits for an object not ours.
+    static constexpr uint32_t kNotOurs = ~0u;
+    uint32_t filterGroup() const { return known ? layers : kNotOurs; }
+
     // Whether the pair may meet at all, given whether the sides' layers meet.
     bool wants(const PairSide& o, bool layersMet) const {
         if (!known || !o.known) return true;

@@ -20,7 +20,10 @@ using platform::physics::BodyProxy;
 using platform::physics::ColliderProxy;
 
 // What leaves are made of: colliders, static or following bodies that are never simulated (the
-// filter meets only triggers then, as two static colliders never pair).
+// filter meets only triggers then, as two static colliders never pair); besides, bodies whose own
+// shape holds no collider, and objects not of ours, which the filter lets pair with anything.
+enum class Kind { Collider, LayerlessBody, Foreign };
+
 struct Thing {
     ColliderProxy collider;
     btCollisionObject object;
@@ -48,13 +51,19 @@ class Mirrored : public ::testing::Test {
         Layers::reset();
     }
 
-    void add(btVector3 centre, btVector3 half, bool trigger, int layer, int body) {
+    void add(btVector3 centre, btVector3 half, bool trigger, int layer, int body,
+             Kind kind = Kind::Collider) {
         auto t = std::make_unique<Thing>();
         t->collider.trigger = trigger;
         t->collider.layer = layer;
         t->collider.body = body < 0 ? nullptr : &bodies_[size_t(body)];
-        t->object.setUserIndex(platform::physics::kColliderObject);
-        t->object.setUserPointer(&t->collider);
+        if (kind == Kind::Collider) {
+            t->object.setUserIndex(platform::physics::kColliderObject);
+            t->object.setUserPointer(&t->collider);
+        } else if (kind == Kind::LayerlessBody) {
+            t->object.setUserIndex(platform::physics::kBodyObject);
+            t->object.setUserPointer(t->collider.body);
+        }
         t->centre = centre;
         t->half = half;
         const auto group = btBroadphaseProxy::DefaultFilter;
@@ -115,6 +124,7 @@ struct Crowd {
     float stride;       // how far a walker goes in a step
     int teleportEvery;  // steps between jumps of one walker across the yard (0: none)
     bool layersApart;   // the walkers' layer meets none of the statics' layer
+    int strangers;      // walking layerless bodies, and as many objects not ours
 };
 
 class MovedLeaves : public Mirrored, public ::testing::WithParamInterface<Crowd> {};
@@ -130,6 +140,11 @@ TEST_P(MovedLeaves, MakeThePairsBulletsWalkMakes) {
         add(at, {0.3f, 0.9f, 0.3f}, true, 8, i % int(bodies_.size()));
         if (c.sightHalf > 0)
             add(at, btVector3(1, 1, 1) * c.sightHalf, true, 8, i % int(bodies_.size()));
+    }
+    for (int i = 0; i < c.strangers; ++i) {
+        const btVector3 at(btScalar(i % 3) * 2, 0, btScalar(i / 3) * 2);
+        add(at, {0.4f, 0.9f, 0.4f}, false, 0, i % int(bodies_.size()), Kind::LayerlessBody);
+        add(at, {0.4f, 0.9f, 0.4f}, false, 0, -1, Kind::Foreign);
     }
     uint32_t seed = 7;
     auto next = [&] {
@@ -150,10 +165,12 @@ TEST_P(MovedLeaves, MakeThePairsBulletsWalkMakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MovedLeaves,
-                         ::testing::Values(Crowd{"Shuffling", 20, 0, 0.05f, 0, false},
-                                           Crowd{"StridingWithSightVolumes", 20, 3, 0.4f, 0, false},
-                                           Crowd{"Teleporting", 15, 2, 0.2f, 9, false},
-                                           Crowd{"LayersApart", 15, 2, 0.3f, 0, true}),
+                         ::testing::Values(Crowd{"Shuffling", 20, 0, 0.05f, 0, false, 0},
+                                           Crowd{"StridingWithSightVolumes", 20, 3, 0.4f, 0, false,
+                                                 0},
+                                           Crowd{"Teleporting", 15, 2, 0.2f, 9, false, 0},
+                                           Crowd{"LayersApart", 15, 2, 0.3f, 0, true, 0},
+                                           Crowd{"AmongStrangers", 15, 2, 0.3f, 0, true, 6}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
