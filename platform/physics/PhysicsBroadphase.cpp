@@ -1,6 +1,7 @@
 // The broadphase's leaves with room to move, and its tree of solids for queries (see
 // RoomyBroadphase).
 #include <algorithm>
+#include <limits>
 
 #include "platform/physics/internal/PhysicsImpl.h"
 
@@ -76,12 +77,15 @@ btBroadphaseProxy* RoomyBroadphase::createProxy(const btVector3& aabbMin, const 
     btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr,
                                                              group, mask, dispatcher);
     // An object keeps its layers while in the world: a change of them re-enters it.
-    proxy->m_collisionFilterGroup = int(physics::PairSide::of(*proxy).filterGroup());
+    const auto side = physics::PairSide::of(*proxy);
+    proxy->m_collisionFilterGroup = int(side.filterGroup());
+    if (!side.known) ++foreignLeaves_;
     if (solid(*proxy)) solidLeaves_[proxy] = solids_.insert(bulletLeaf(proxy).volume, proxy);
     return proxy;
 }
 
 void RoomyBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (!physics::PairSide::ours(*proxy)) --foreignLeaves_;
     if (auto it = solidLeaves_.find(proxy); it != solidLeaves_.end()) {
         solids_.remove(it->second);
         solidLeaves_.erase(it);
@@ -126,16 +130,24 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
     if (!moved) return;
     const auto side = physics::PairSide::of(*proxy);
     const uint32_t meets = physics::layersMeeting(side.layers);
-    findPairs(m_sets[1], bulletLeaf(proxy), side, meets);
-    findPairs(m_sets[0], bulletLeaf(proxy), side, meets);
+    // A leaf that pairs with nothing (a body whose own shape holds no collider, with no object
+    // not ours about) only counts its overlaps for the step's clean-up pass, which looks at that
+    // many pairs but never more than there are. Pairs made later are counted too, so once the
+    // count reaches the pairs there are, counting on changes nothing.
+    const bool pairsWithNothing = side.known && side.layers == 0 && foreignLeaves_ == 0;
+    const int enough =
+        pairsWithNothing ? m_paircache->getNumOverlappingPairs() : std::numeric_limits<int>::max();
+    findPairs(m_sets[1], bulletLeaf(proxy), side, meets, enough);
+    findPairs(m_sets[0], bulletLeaf(proxy), side, meets, enough);
 }
 
 // The pairs the filter refuses (most of what a crowd's leaves overlap) are refused here with the
 // filter's own rule, the moved leaf's side of it worked out once, and first by the layers kept on
 // the other leaf's proxy alone; the pair cache asks the filter again for the others.
 void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf,
-                                const physics::PairSide& side, uint32_t meets) {
-    if (!tree.m_root || !Intersect(tree.m_root->volume, leaf.volume)) return;
+                                const physics::PairSide& side, uint32_t meets, int enough) {
+    if (m_newpairs >= enough || !tree.m_root || !Intersect(tree.m_root->volume, leaf.volume))
+        return;
     auto* moved = static_cast<btBroadphaseProxy*>(leaf.data);
     // Children are tested before they are stacked; those that pass are taken in the same order.
     walk_.assign(1, tree.m_root);
@@ -152,7 +164,8 @@ void RoomyBroadphase::findPairs(const btDbvt& tree, const btDbvtNode& leaf,
                 if (side.wants(otherSide, (otherSide.layers & meets) != 0))
                     m_paircache->addOverlappingPair(other, moved);
             }
-            ++m_newpairs;  // counted as Bullet counts them: its clean-up pass takes as many pairs
+            // Counted as Bullet counts them: its clean-up pass takes as many pairs.
+            if (++m_newpairs >= enough) return;
         }
     }
 }

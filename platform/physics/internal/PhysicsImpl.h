@@ -39,6 +39,11 @@ struct PairSide {
         }
     }
 
+    static bool ours(const btBroadphaseProxy& p) {
+        const int tag = static_cast<const btCollisionObject*>(p.m_clientObject)->getUserIndex();
+        return tag == kColliderObject || tag == kBodyObject;
+    }
+
     // The side's layers as Bullet's filter group on its proxy, which nothing else reads (the
     // pair filter and the query callbacks stand in for Bullet's group test): a search for pairs
     // then refuses most leaves without reading their objects. All bits for an object not ours.
@@ -92,11 +97,13 @@ class RoomyBroadphase final : public btDbvtBroadphase {
   private:
     void updateLeaf(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high,
                     btDispatcher* dispatcher);
-    // `meets`: the layers the moved leaf's side meets.
+    // `meets`: the layers the moved leaf's side meets; the search stops once Bullet's count of
+    // new pairs reaches `enough`.
     void findPairs(const btDbvt& tree, const btDbvtNode& leaf, const physics::PairSide& side,
-                   uint32_t meets);
+                   uint32_t meets, int enough);
 
     std::vector<const btDbvtNode*> walk_;
+    int foreignLeaves_ = 0;  // of objects not ours, which pair with anything
     btDbvt solids_;
     std::unordered_map<const btBroadphaseProxy*, btDbvtNode*> solidLeaves_;
     btAlignedObjectArray<const btDbvtNode*> rayStack_;

@@ -3,6 +3,7 @@
 // follows it, and with it how the game plays).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -100,11 +101,19 @@ class Mirrored : public ::testing::Test {
     }
 
     // The pairs, and what the step's clean-up pass goes by: how many leaf overlaps the moves
-    // found and whether any leaf moved.
-    void expectSameBefore(int round) {
+    // found (as far as it looks: never at more pairs than there are; exactly, unless leaves that
+    // pair with nothing moved) and whether any leaf moved.
+    void expectSameBefore(int round, bool exactCount) {
         EXPECT_EQ(pairsOf(roomy_), pairsOf(plain_)) << "round " << round;
-        EXPECT_EQ(roomy_.m_newpairs, plain_.m_newpairs) << "round " << round;
+        EXPECT_EQ(pairsLookedAt(roomy_), pairsLookedAt(plain_)) << "round " << round;
+        if (exactCount) {
+            EXPECT_EQ(roomy_.m_newpairs, plain_.m_newpairs) << "round " << round;
+        }
         EXPECT_EQ(roomy_.m_needcleanup, plain_.m_needcleanup) << "round " << round;
+    }
+
+    static int pairsLookedAt(btDbvtBroadphase& b) {
+        return std::min(b.m_newpairs, b.getOverlappingPairCache()->getNumOverlappingPairs());
     }
 
     btDefaultCollisionConfiguration config_;
@@ -124,7 +133,8 @@ struct Crowd {
     float stride;       // how far a walker goes in a step
     int teleportEvery;  // steps between jumps of one walker across the yard (0: none)
     bool layersApart;   // the walkers' layer meets none of the statics' layer
-    int strangers;      // walking layerless bodies, and as many objects not ours
+    int layerless;      // walking bodies whose own shape holds no collider
+    bool foreign;       // and beside each an object not ours
 };
 
 class MovedLeaves : public Mirrored, public ::testing::WithParamInterface<Crowd> {};
@@ -141,10 +151,10 @@ TEST_P(MovedLeaves, MakeThePairsBulletsWalkMakes) {
         if (c.sightHalf > 0)
             add(at, btVector3(1, 1, 1) * c.sightHalf, true, 8, i % int(bodies_.size()));
     }
-    for (int i = 0; i < c.strangers; ++i) {
+    for (int i = 0; i < c.layerless; ++i) {
         const btVector3 at(btScalar(i % 3) * 2, 0, btScalar(i / 3) * 2);
         add(at, {0.4f, 0.9f, 0.4f}, false, 0, i % int(bodies_.size()), Kind::LayerlessBody);
-        add(at, {0.4f, 0.9f, 0.4f}, false, 0, -1, Kind::Foreign);
+        if (c.foreign) add(at, {0.4f, 0.9f, 0.4f}, false, 0, -1, Kind::Foreign);
     }
     uint32_t seed = 7;
     auto next = [&] {
@@ -157,21 +167,22 @@ TEST_P(MovedLeaves, MakeThePairsBulletsWalkMakes) {
             if (c.teleportEvery && (round + int(k)) % c.teleportEvery == 0) by *= 60;
             move(*things_[k], by);
         }
-        expectSameBefore(round);
+        expectSameBefore(round, c.layerless == 0 || c.foreign);
         step();
         EXPECT_EQ(pairsOf(roomy_), pairsOf(plain_)) << "round " << round;
     }
     EXPECT_FALSE(pairsOf(roomy_).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MovedLeaves,
-                         ::testing::Values(Crowd{"Shuffling", 20, 0, 0.05f, 0, false, 0},
-                                           Crowd{"StridingWithSightVolumes", 20, 3, 0.4f, 0, false,
-                                                 0},
-                                           Crowd{"Teleporting", 15, 2, 0.2f, 9, false, 0},
-                                           Crowd{"LayersApart", 15, 2, 0.3f, 0, true, 0},
-                                           Crowd{"AmongStrangers", 15, 2, 0.3f, 0, true, 6}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, MovedLeaves,
+    ::testing::Values(Crowd{"Shuffling", 20, 0, 0.05f, 0, false, 0, false},
+                      Crowd{"StridingWithSightVolumes", 20, 3, 0.4f, 0, false, 0, false},
+                      Crowd{"Teleporting", 15, 2, 0.2f, 9, false, 0, false},
+                      Crowd{"LayersApart", 15, 2, 0.3f, 0, true, 0, false},
+                      Crowd{"AmongStrangers", 15, 2, 0.3f, 0, true, 6, true},
+                      Crowd{"AmongLayerlessBodies", 15, 2, 0.3f, 0, false, 12, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace physics_test
