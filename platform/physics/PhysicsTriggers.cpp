@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/physics/internal/PhysicsImpl.h"
 
@@ -48,9 +49,24 @@ void forEachCollider(const btCollisionObject& o, F&& f) {
             f(*p, o.getWorldTransform() * compound.getChildTransform(i));
 }
 
+// A ball or capsule is a ball about the nearest point of its core (centre or segment): the
+// answer is plain from the distance to that point, without the square root and division of the
+// nearest point on the surface, unless that distance is within a millimetre of the edge.
+std::optional<bool> plainAnswer(const ColliderShape& ball, Vec3 local, float radius) {
+    constexpr float kEdge = 1e-3f;
+    const Vec3 core = ball.kind == ColliderShape::Kind::Sphere ? Vec3{0} : ball.segmentPoint(local);
+    const float distance2 = glm::dot(local - core, local - core);
+    const float reach = ball.radius + radius;
+    if (distance2 > (reach + kEdge) * (reach + kEdge)) return false;
+    if (reach > kEdge && distance2 < (reach - kEdge) * (reach - kEdge)) return true;
+    return std::nullopt;
+}
+
 bool sphereTouches(const ColliderProxy& sphere, const btTransform& ts, const ColliderProxy& other,
                    const btTransform& to) {
     const Vec3 local = physics::fromBt(to.invXform(ts.getOrigin()));
+    if (other.shape.kind != ColliderShape::Kind::Box)
+        if (const auto plain = plainAnswer(other.shape, local, sphere.shape.radius)) return *plain;
     const Vec3 d = other.shape.closestPoint(local) - local;
     return glm::dot(d, d) <= sphere.shape.radius * sphere.shape.radius;
 }

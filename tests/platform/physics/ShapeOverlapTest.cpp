@@ -75,6 +75,40 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         OverlapCase{
             "CapsuleSpherePastTheEnd", Shape::Capsule, Shape::Sphere, {1.8f, 0, 0}, 0, false},
+        // Within a millimetre of touching, where a ball's or capsule's answer is not read from
+        // the distance to its core alone, and just beyond.
+        OverlapCase{
+            "SphereSphereJustTouching", Shape::Sphere, Shape::Sphere, {0.9995f, 0, 0}, 0, true},
+        OverlapCase{
+            "SphereSphereJustApart", Shape::Sphere, Shape::Sphere, {1.0005f, 0, 0}, 0, false},
+        OverlapCase{
+            "SphereSphereBarelyTouching", Shape::Sphere, Shape::Sphere, {0.998f, 0, 0}, 0, true},
+        OverlapCase{
+            "SphereSphereBarelyApart", Shape::Sphere, Shape::Sphere, {1.002f, 0, 0}, 0, false},
+        OverlapCase{"CapsuleSphereJustTouchingTheSide",
+                    Shape::Capsule,
+                    Shape::Sphere,
+                    {0.3f, 0, 0.7495f},
+                    0,
+                    true},
+        OverlapCase{"CapsuleSphereJustApartFromTheSide",
+                    Shape::Capsule,
+                    Shape::Sphere,
+                    {0.3f, 0, 0.7505f},
+                    0,
+                    false},
+        OverlapCase{"CapsuleSphereBarelyTouchingTheEnd",
+                    Shape::Capsule,
+                    Shape::Sphere,
+                    {1.498f, 0, 0},
+                    0,
+                    true},
+        OverlapCase{"CapsuleSphereBarelyApartFromTheEnd",
+                    Shape::Capsule,
+                    Shape::Sphere,
+                    {1.502f, 0, 0},
+                    0,
+                    false},
         // Around the cheap test for being clearly apart (bounding capsules more than a centimetre
         // apart): pairs within its slack are left to the shapes.
         OverlapCase{"CapsulesSideBySideTouching",
