@@ -2,7 +2,6 @@
 // The base of every component. The engine calls these at fixed moments (see World::frame):
 // awake on creation, onEnable / onDisable, start before the first frame, fixedUpdate each physics
 // step, update each frame, lateUpdate after every update, onDestroy at destruction.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,8 +93,8 @@ class Component : public Object {
     bool destroyPending_ = false;
     bool queuedForStart_ = false;
     uint8_t lacking_ = 0;  // bit per ComponentCallback
-    // Place in the world's list for each update pass (fixed, frame, late).
-    std::array<size_t, 3> passIndex_{SIZE_MAX, SIZE_MAX, SIZE_MAX};
+    // Rank among the world's components by creation, the order of its update passes.
+    uint64_t creationRank_ = 0;
     size_t typeIndex_ = SIZE_MAX;  // place in the world's list of live components of its type
     bool startedRoutines_ =
         false;  // so leaving the world looks for its routines only if it has any

@@ -125,10 +125,7 @@ void World::componentAttached(Component& c) {
 }
 
 void World::registerComponent(Component& c) {
-    for (size_t p = 0; p < kPassCount; ++p) {
-        c.passIndex_[p] = passes_[p].size();
-        passes_[p].push_back(&c);
-    }
+    c.creationRank_ = nextCreationRank_++;
     auto& ofType = byType_[&c.typeInfo()];
     c.typeIndex_ = ofType.size();
     ofType.push_back(&c);
@@ -139,11 +136,25 @@ void World::stopRoutinesOf(Component& c) {
     if (c.startedRoutines_) routines_->stopAllOf(c.id());
 }
 
+namespace {
+template <class List>
+auto placeOfRank(List& list, uint64_t rank) {
+    return std::lower_bound(list.begin(), list.end(), rank,
+                            [](const auto& entry, uint64_t r) { return entry.rank < r; });
+}
+}  // namespace
+
+// Where its rank puts it: at the end but for a component made long ago and started late.
+void World::listInPasses(Component& c) {
+    for (auto& list : passes_)
+        list.insert(placeOfRank(list, c.creationRank_), {c.creationRank_, &c});
+}
+
 void World::unlist(Component& c) {
-    for (size_t p = 0; p < kPassCount; ++p) {
-        auto& list = passes_[p];
-        if (c.passIndex_[p] < list.size() && list[c.passIndex_[p]] == &c) {
-            list[c.passIndex_[p]] = nullptr;
+    for (auto& list : passes_) {
+        const auto at = placeOfRank(list, c.creationRank_);
+        if (at != list.end() && at->component == &c) {
+            at->component = nullptr;
             liveHasGaps_ = true;
         }
     }
@@ -668,13 +679,14 @@ void World::runPendingStarts() {
         c->queuedForStart_ = false;
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        listInPasses(*c);  // before start, which may destroy it
         guarded(*c, "start", [&] { c->start(); });
     }
     pendingStart_.clear();
 }
 
-// Components added during the pass wait for the next one. One found to lack the callback
-// leaves the pass's list.
+// Components made during the pass wait for the next one: they start between passes. One found to
+// lack the callback leaves the pass's list.
 void World::runPass(Pass pass) {
     static constexpr std::array<void (Component::*)(), kPassCount> kCalls{
         &Component::fixedUpdate, &Component::update, &Component::lateUpdate};
@@ -685,12 +697,12 @@ void World::runPass(Pass pass) {
     auto& list = passes_[pass];
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        Component* c = list[i].component;
+        if (!c || !c->isActiveAndEnabled()) continue;
         guarded(*c, kNames[pass], [&] { (c->*kCalls[pass])(); });
-        // The list may have grown during the call, and `c` may be gone from it.
-        if (list[i] == c && c->lacks(kCallbacks[pass])) {
-            list[i] = nullptr;
+        // `c` may be gone from the list after the call (nothing is listed during a pass).
+        if (list[i].component == c && c->lacks(kCallbacks[pass])) {
+            list[i].component = nullptr;
             liveHasGaps_ = true;
         }
     }
@@ -716,16 +728,7 @@ void World::runFixedSteps() {
 
 void World::compactLive() {
     if (!liveHasGaps_) return;
-    for (size_t p = 0; p < kPassCount; ++p) {
-        auto& list = passes_[p];
-        size_t n = 0;
-        for (Component* c : list) {
-            if (!c) continue;
-            c->passIndex_[p] = n;
-            list[n++] = c;
-        }
-        list.resize(n);
-    }
+    for (auto& list : passes_) std::erase_if(list, [](const Listed& l) { return !l.component; });
     liveHasGaps_ = false;
 }
 

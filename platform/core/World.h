@@ -180,6 +180,7 @@ class World {
     friend class Transform;
 
     void registerComponent(Component& c);
+    void listInPasses(Component& c);
     void unlist(Component& c);
     void stopRoutinesOf(Component& c);
     void appendWalkOrder(const Component& c, std::vector<size_t>& key) const;
@@ -212,9 +213,15 @@ class World {
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene objects and templates, any order
-    // Per update pass, the components that may have the callback, in creation order; null when
-    // gone or found to lack it.
-    std::array<std::vector<Component*>, 3> passes_;
+    // Per update pass, the components started that may have the callback, in creation order;
+    // null when gone or found to lack it. One never started is left out: a level holds thousands
+    // in objects never shown (menus, pools), which every pass would otherwise step over.
+    struct Listed {
+        uint64_t rank;  // the component's creation rank, kept when it goes so the list stays sorted
+        Component* component;
+    };
+    std::array<std::vector<Listed>, 3> passes_;
+    uint64_t nextCreationRank_ = 1;
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;  // live, by exact type
     bool liveHasGaps_ = false;
     // Scratch of the searches by type, kept so they do not allocate once grown.

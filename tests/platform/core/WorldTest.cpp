@@ -390,3 +390,37 @@ TEST_F(WorldTest, WalksWithinAWalkEachSeeEveryObjectInOrder) {
     EXPECT_EQ(outer, all);
     EXPECT_EQ(inner, all);
 }
+
+// Components of objects shown late (a menu, a pooled shot) run among the others in the order they
+// were made, whichever of them started first; destroyed, any of them leaves the rest in order.
+TEST_F(WorldTest, ComponentsStartedLateRunInTheOrderTheyWereMade) {
+    const auto made = [&](const std::string& label, bool active) -> GameObject& {
+        GameObject& o = world.createObject(label);
+        o.setActive(active);
+        o.addComponent<Recorder>().label = label;
+        return o;
+    };
+    GameObject& a = made("a", true);
+    GameObject& early = made("early", false);
+    GameObject& later = made("later", false);
+    made("b", true);
+    const auto frameOf = [&](const std::vector<std::string>& labels) {
+        std::vector<std::string> calls;
+        for (const char* pass : {"fixedUpdate", "update", "lateUpdate"})
+            for (const std::string& l : labels) calls.push_back(l + "." + pass);
+        return calls;
+    };
+    const auto run = [&] {
+        journal().clear();
+        world.frame(0.02f);
+        return without(without(journal(), "start"), "awake");
+    };
+    EXPECT_EQ(run(), frameOf({"a", "b"}));
+    later.setActive(true);
+    EXPECT_EQ(without(run(), "onEnable"), frameOf({"a", "later", "b"}));
+    early.setActive(true);
+    EXPECT_EQ(without(run(), "onEnable"), frameOf({"a", "early", "later", "b"}));
+    world.destroyImmediate(*early.getComponent<Recorder>());
+    world.destroyImmediate(*a.getComponent<Recorder>());
+    EXPECT_EQ(run(), frameOf({"later", "b"}));
+}
