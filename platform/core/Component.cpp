@@ -12,18 +12,11 @@ const TypeInfo& Component::type() {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
 World& Component::world() const {
     return gameObject_->world();
 }
 std::string Component::displayName() const {
     return gameObject_ ? gameObject_->name() + " (" + typeInfo().name() + ")" : typeInfo().name();
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyPending_;
 }
 
 bool Component::compareTag(std::string_view tag) const {

@@ -105,6 +105,12 @@ class Component : public Object {
 #include "platform/core/GameObject.h"
 
 namespace platform {
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyPending_;
+}
 template <class T>
 T* Component::getComponent() const {
     return gameObject_->getComponent<T>();

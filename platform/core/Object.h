@@ -3,6 +3,7 @@
 // generation-checked id in a process-wide table, so weak references can tell when it is gone.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,7 +19,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -29,11 +30,40 @@ public:
     // A readable name for log lines (an object's name, a component's object name, an asset path).
     virtual std::string displayName() const = 0;
 
-    // Looks an id up; null when the object was destroyed (or the id never existed).
+    // Looks an id up; null when the object was destroyed (or the id never existed). Inline: every
+    // weak reference read goes through it, bones and colliders by the thousand a frame.
     static Object* find(ObjectId id);
 
-private:
+  private:
     ObjectId id_;
 };
+
+namespace detail {
+
+// The process-wide table behind every id: a slot per live object, its generation bumped when
+// the object goes, so old ids stop resolving. Slot 0 is never used.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+struct ObjectTable {
+    std::vector<ObjectSlot> slots{ObjectSlot{}};
+    std::vector<uint32_t> free;
+};
+
+inline ObjectTable& objectTable() {
+    static ObjectTable t;
+    return t;
+}
+
+}  // namespace detail
+
+inline Object* Object::find(ObjectId id) {
+    const detail::ObjectTable& t = detail::objectTable();
+    if (id.generation == 0 || id.index >= t.slots.size()) return nullptr;
+    const detail::ObjectSlot& s = t.slots[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 
 }  // namespace platform

@@ -41,12 +41,6 @@ void Transform::localChanged() {
     noteSceneEdit();
 }
 
-uint64_t Transform::version() const {
-    uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->ownVersion_;
-    return v;
-}
-
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     localChanged();

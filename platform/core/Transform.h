@@ -76,11 +76,19 @@ class Transform final : public Component {
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // Side by side with the local values, so a walk up the parents and a set of a bone each read
+    // one or two cache lines of a transform.
     Transform* parent_ = nullptr;
+    uint64_t ownVersion_ = 0;
+    mutable bool dirty_ = true;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
-    mutable bool dirty_ = true;
-    uint64_t ownVersion_ = 0;
 };
+
+inline uint64_t Transform::version() const {
+    uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v += t->ownVersion_;
+    return v;
+}
 
 }  // namespace platform
