@@ -650,7 +650,8 @@ void AnimationController::runIkPass() {
     for (size_t i = 0; i < rt.layers.size(); ++i) {
         if (!graph_->layers()[i].ikPass) continue;
         rt.callees.clear();
-        for (const auto& c : gameObject().components()) rt.callees.emplace_back(c.get());
+        for (const auto& c : gameObject().components())
+            if (!c->lacks(ComponentCallback::AnimatorIK)) rt.callees.emplace_back(c.get());
         for (const Ref<Component>& ref : rt.callees) {
             Component* c = ref.get();
             if (!c || !c->isActiveAndEnabled()) continue;

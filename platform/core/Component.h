@@ -20,8 +20,8 @@ class Collider;    // platform/physics
 struct Collision;  // platform/physics
 
 // The callbacks the world calls on every component that has one. The base versions below mark
-// the component as having none of its own, so passes and contact reports skip it afterwards
-// (an override therefore never calls the base version).
+// the component as having none of its own, so passes, contact reports and the IK pass skip it
+// afterwards (an override therefore never calls the base version).
 enum class ComponentCallback : uint8_t {
     FixedUpdate,
     Update,
@@ -30,6 +30,7 @@ enum class ComponentCallback : uint8_t {
     TriggerStay,
     TriggerExit,
     CollisionEnter,
+    AnimatorIK,
 };
 
 class Component : public Object {
@@ -75,7 +76,7 @@ class Component : public Object {
     virtual void onCollisionEnter(const Collision&) {
         markLacking(ComponentCallback::CollisionEnter);
     }
-    virtual void onAnimatorIK(int /*layer*/) {}
+    virtual void onAnimatorIK(int /*layer*/) { markLacking(ComponentCallback::AnimatorIK); }
 
     // Whether a call of `callback` showed that this component has none of its own.
     bool lacks(ComponentCallback callback) const { return (lacking_ >> unsigned(callback)) & 1u; }

@@ -103,4 +103,22 @@ TEST_F(IkTest, CallbackRunsForEachLayerWithAnIkPassOnEnabledComponents) {
     EXPECT_TRUE(goal->layers.empty());
 }
 
+// A component without the callback is found out by its first call and left out of later passes;
+// one added later is called from its first pass on, beside the ones already called.
+TEST_F(IkTest, ComponentsWithoutTheCallbackAreLeftOutAndOnesAddedLaterAreCalled) {
+    class Quiet : public Component {
+      public:
+        const TypeInfo& typeInfo() const override { return Component::type(); }
+    };
+    auto& quiet = root->addComponent<Quiet>();
+    world.step(1);
+    EXPECT_TRUE(quiet.lacks(ComponentCallback::AnimatorIK));
+    EXPECT_FALSE(goal->lacks(ComponentCallback::AnimatorIK));
+    auto& later = root->addComponent<HandGoal>();
+    goal->layers.clear();
+    world.step(1);
+    EXPECT_EQ(goal->layers, (std::vector<int>{0, 1}));
+    EXPECT_EQ(later.layers, (std::vector<int>{0, 1}));
+}
+
 }  // namespace
