@@ -142,6 +142,11 @@ struct AnimationController::Runtime {
     std::unordered_set<std::string> reported;
     std::vector<std::string> missing;     // "bone of clip" pairs the rig lacks, in binding order
     std::vector<Ref<Component>> callees;  // kept so a frame allocates nothing
+    // The bones as found at `bonesTree` (the version of the controller's tree) when all of them
+    // were under its object, so none can have gone without that version moving (see liveBones).
+    std::vector<Transform*> boneAt;
+    uint64_t bonesTree = 0;
+    bool bonesKept = false;
 
     const StateDef& state(int layer, int s) const {
         return graph->layers()[size_t(layer)].states[size_t(s)];
@@ -158,7 +163,8 @@ struct AnimationController::Runtime {
     bool composeKey(std::vector<uint32_t>& key) const;
     void composeLayers();
     void compose();
-    void write();
+    const std::vector<Transform*>& liveBones(const Transform& owner);
+    void write(const Transform& owner);
 };
 
 int AnimationController::Runtime::addBone(Transform& owner, const std::string& name) {
@@ -365,17 +371,35 @@ void AnimationController::Runtime::composeLayers() {
     }
 }
 
-// A bone already in its pose is left alone: a write would mark it and its subtree moved.
-void AnimationController::Runtime::write() {
-    const Pose& result = scratch().result;
+// Looking every bone's id up each frame costs a cache miss a bone across a crowd. A bone under
+// the controller's object can only be destroyed or moved away with that object's tree version
+// moving, so while it stands still the bones found last are still there; a bone found elsewhere
+// (moved out of the rig) is looked up every frame.
+const std::vector<Transform*>& AnimationController::Runtime::liveBones(const Transform& owner) {
+    const uint64_t tree = owner.gameObject().treeVersion();
+    if (bonesKept && bonesTree == tree) return boneAt;
+    boneAt.resize(bones.size());
+    bonesKept = true;
     for (size_t b = 0; b < bones.size(); ++b) {
-        Transform* t = bones[b].get();
+        boneAt[b] = bones[b].get();
+        if (boneAt[b] && !boneAt[b]->isChildOf(owner)) bonesKept = false;
+    }
+    bonesTree = tree;
+    return boneAt;
+}
+
+// A bone already in its pose is left alone: a write would mark it and its subtree moved.
+void AnimationController::Runtime::write(const Transform& owner) {
+    const Pose& result = scratch().result;
+    const std::vector<Transform*>& at = liveBones(owner);
+    for (size_t b = 0; b < at.size(); ++b) {
+        Transform* t = at[b];
         if (t && !sameBits(t->localRotation(), result.rotations[b]))
             t->setLocalRotation(result.rotations[b]);
     }
     if (root < 0) return;
     const Vec3 rootAt = rootBind + Vec3(0, result.rootHeight, 0);
-    if (Transform* t = bones[size_t(root)].get(); t && !sameBits(t->localPosition(), rootAt))
+    if (Transform* t = at[size_t(root)]; t && !sameBits(t->localPosition(), rootAt))
         t->setLocalPosition(rootAt);
 }
 
@@ -641,7 +665,7 @@ void AnimationController::advance(float deltaTime) {
     if (!rt.graph || rt.layers.empty()) return;
     for (size_t i = 0; i < rt.layers.size(); ++i) rt.advanceLayer(int(i), deltaTime * speed_);
     rt.compose();
-    rt.write();
+    rt.write(transform());
 }
 
 void AnimationController::runIkPass() {

@@ -125,6 +125,24 @@ TEST_F(PoseWriteTest, ABoneDestroyedWhileAnimatedLeavesTheOthersAnimated) {
     EXPECT_NE(bones["Hips"]->localPosition().y, hips);
 }
 
+// A bone moved out of the rig is still the one its tracks drive; destroyed out there, or in the rig
+// after a frame that moved nothing, it stops nothing else.
+TEST_F(PoseWriteTest, ABoneMovedOutOfTheRigIsDrivenAndItsDestructionThereStopsNothing) {
+    world.step(1);
+    GameObject& elsewhere = world.createObject("Elsewhere");
+    Transform* spine = bones["Spine"];
+    spine->setParent(&elsewhere.transform());
+    const float yaw = yawOf(spine->localRotation());
+    world.step(10);
+    EXPECT_GT(std::abs(yawOf(spine->localRotation()) - yaw), 5) << "still swept";
+    world.destroyImmediate(elsewhere);  // the spine and all above the hips go
+    const float hips = bones["Hips"]->localPosition().y;
+    world.step(10);
+    EXPECT_NE(bones["Hips"]->localPosition().y, hips);
+    world.destroyImmediate(bones["Hips"]->gameObject());
+    world.step(2);
+}
+
 // Disabled, the controller neither moves on nor touches the rig; enabled again it goes on from
 // the time it had.
 TEST_F(PoseWriteTest, ADisabledControllerLeavesTheRigAloneAndGoesOnWhenEnabled) {
