@@ -274,6 +274,28 @@ TEST_F(GlRenderTest, ACubeCastsASoftShadowOnTheGroundWhenShadowsAreOn) {
     }
 }
 
+// Ground with nothing above it looks the same with shadows on as off: its own depth in the map,
+// read back at a grazing light, does not shade it in speckles.
+TEST_F(GlRenderTest, GroundWithNothingAboveItCastsNoShadowOnItself) {
+    Material ground(ShaderKind::Lit);
+    ground.setColor({0.6f, 0.6f, 0.6f, 1});
+    addShape("Ground", PrimitiveType::Plane, ground, {0, 0, 0});
+    camera_->transform().setPosition({0, 10, -2});
+    camera_->transform().setEulerAngles({80, 0, 0});
+    const struct {
+        float elevation;  // of the light above the ground, degrees
+        ShadowMode mode;
+    } cases[] = {{15, ShadowMode::Hard}, {15, ShadowMode::Soft}, {60, ShadowMode::Hard}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.elevation << " degrees, mode " << int(c.mode));
+        light_->transform().setEulerAngles({c.elevation, 20, 0});
+        light_->setShadows(ShadowMode::None);
+        const Image plain = shot("ground_plain");
+        light_->setShadows(c.mode);
+        EXPECT_LE(largestDifference(plain, shot("ground_shadowed")), 1);
+    }
+}
+
 // The shadow map leaves out a closed shape's faces turned from the light, which lie behind others;
 // a thin shape has no others and casts whichever way it faces.
 TEST_F(GlRenderTest, ThinAndClosedShapesCastShadowsWhicheverWayTheyFaceTheLight) {
