@@ -7,6 +7,7 @@
 // full-screen copies a frame. Screenshots read the output.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -99,10 +100,17 @@ Vec3 rgb(Color c, float scale = 1) {
     return Vec3(c.r, c.g, c.b) * scale;
 }
 
+// Mesa's software rasteriser, which records a frame in passes that its threads draw later.
+bool softwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name && std::strstr(name, "llvmpipe");
+}
+
 class GlRenderer final : public Renderer {
   public:
     explicit GlRenderer(Window& window)
         : window_(window),
+          waitForShadowMap_(softwareRasteriser()),
           shadow_("shadow", glsl::kShadowVertex, glsl::kEmptyFragment),
           particle_("particle", glsl::kParticleVertex, glsl::kParticleFragment),
           trail_("trail", glsl::kTrailVertex, glsl::kTrailFragment),
@@ -166,6 +174,7 @@ class GlRenderer final : public Renderer {
     GLuint uiTexture(TextureId id) const;
 
     Window& window_;
+    const bool waitForShadowMap_;  // see drawShadowMap()
     gl::Program shadow_, particle_, trail_, blitCopy_, blitGrey_;
     std::array<gl::Program, 3> uiPrograms_;  // by glsl::UiMode
     gl::Program* uiInUse_ = nullptr;         // in this interface pass, with its uniforms set
@@ -339,6 +348,12 @@ void GlRenderer::drawShadowMap(const Frame& frame) {
         drawInstanced(b, mesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    // The software rasteriser ends the pass it is recording at a draw that reads a texture an
+    // earlier pass has yet to finish. The camera's clear, recorded before its first draw reads
+    // the map, would then clear the whole image in a pass of its own and leave every tile to be
+    // fetched back from memory for the drawing; with the map done first, each tile is cleared
+    // and drawn while it is in the cache. A GPU keeps its own order and needs no wait.
+    if (waitForShadowMap_) glFinish();
     shadowsDrawn_ = true;
 }
 
