@@ -74,17 +74,18 @@ std::unique_ptr<Window::Impl> Window::tryOpen(const WindowOptions& options, std:
 // choice stands; other drivers never read the variable.
 constexpr const char* kSoftwareRasterThreads = "2";
 
-// On X11, GL is reached through EGL unless the environment chose: SDL's GLX path loads the
-// driver twice (once to probe its extensions), some 40 ms of a start with a software driver. A
-// display without EGL gets GLX.
+// On X11, GL is reached through GLX unless the environment chose, and a display without GLX gets
+// EGL. SDL's GLX path loads the driver twice (once to probe its extensions), some 25 ms of a
+// start with a software driver, but with a software driver GLX hands each frame to the X server
+// in shared memory where EGL writes it down the socket: a millisecond of every frame.
 std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     setenv("LP_NUM_THREADS", kSoftwareRasterThreads, /*overwrite=*/0);
     const bool chosen = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) != nullptr;
-    if (!chosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (!chosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     std::string failure;
     auto impl = tryOpen(options, failure);
     if (!impl && !chosen) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         impl = tryOpen(options, failure);
     }
     if (!impl) {
