@@ -1,6 +1,7 @@
 // The broadphase's leaves with room to move, and its tree of solids for queries (see
 // RoomyBroadphase).
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "platform/physics/internal/PhysicsImpl.h"
@@ -69,6 +70,36 @@ const btDbvtNode& bulletLeaf(const btBroadphaseProxy* proxy) {
     return *static_cast<const btDbvtProxy*>(proxy)->leaf;
 }
 
+// A search by layer looks at no more leaves than this; past it the tree's walk costs less.
+constexpr size_t kShortSearch = 48;
+
+// Whether Bullet's tree walk from a moved leaf meets leaf `a` before leaf `b`: the fixed set's
+// tree is walked before the moving set's, and at each node the second child before the first.
+bool walkedBefore(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    const int setA = static_cast<const btDbvtProxy*>(a)->stage == btDbvtBroadphase::STAGECOUNT;
+    const int setB = static_cast<const btDbvtProxy*>(b)->stage == btDbvtBroadphase::STAGECOUNT;
+    if (setA != setB) return setA > setB;
+    const btDbvtNode* x = &bulletLeaf(a);
+    const btDbvtNode* y = &bulletLeaf(b);
+    const auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent; n = n->parent) ++d;
+        return d;
+    };
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->parent;
+    for (; dy > dx; --dy) y = y->parent;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    return x == x->parent->childs[1];
+}
+
+void forEachLayer(uint32_t layers, auto&& f) {
+    for (uint32_t x = layers; x; x &= x - 1) f(std::countr_zero(x));
+}
+
 }  // namespace
 
 btBroadphaseProxy* RoomyBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -80,12 +111,20 @@ btBroadphaseProxy* RoomyBroadphase::createProxy(const btVector3& aabbMin, const 
     const auto side = physics::PairSide::of(*proxy);
     proxy->m_collisionFilterGroup = int(side.filterGroup());
     if (!side.known) ++foreignLeaves_;
+    forEachLayer(side.layers, [&](int layer) { byLayer_[size_t(layer)].push_back(proxy); });
     if (solid(*proxy)) solidLeaves_[proxy] = solids_.insert(bulletLeaf(proxy).volume, proxy);
     return proxy;
 }
 
 void RoomyBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (!physics::PairSide::ours(*proxy)) --foreignLeaves_;
+    const bool ours = physics::PairSide::ours(*proxy);
+    if (!ours) --foreignLeaves_;
+    // By the layers it entered with, kept on the proxy: its object's may have changed since.
+    forEachLayer(ours ? uint32_t(proxy->m_collisionFilterGroup) : 0, [&](int layer) {
+        auto& leaves = byLayer_[size_t(layer)];
+        *std::find(leaves.begin(), leaves.end(), proxy) = leaves.back();
+        leaves.pop_back();
+    });
     if (auto it = solidLeaves_.find(proxy); it != solidLeaves_.end()) {
         solids_.remove(it->second);
         solidLeaves_.erase(it);
@@ -137,8 +176,44 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
     const bool pairsWithNothing = side.known && side.layers == 0 && foreignLeaves_ == 0;
     const int enough =
         pairsWithNothing ? m_paircache->getNumOverlappingPairs() : std::numeric_limits<int>::max();
+    if (shortSearchServes(meets)) {
+        findPairsByLayer(bulletLeaf(proxy), side, meets);
+        return;
+    }
     findPairs(m_sets[1], bulletLeaf(proxy), side, meets, enough);
     findPairs(m_sets[0], bulletLeaf(proxy), side, meets, enough);
+}
+
+// Once Bullet's count of new pairs has reached the pairs there are, the step's clean-up looks at
+// every pair whatever the count, so the leaves the filter refuses by layer need not be counted
+// nor even met: the leaves of the layers the moved leaf meets are then enough, when they are few.
+bool RoomyBroadphase::shortSearchServes(uint32_t meets) const {
+    if (foreignLeaves_ > 0 || m_newpairs < m_paircache->getNumOverlappingPairs()) return false;
+    size_t leaves = 0;
+    forEachLayer(meets, [&](int layer) { leaves += byLayer_[size_t(layer)].size(); });
+    return leaves <= kShortSearch;
+}
+
+// The leaves of the layers met that overlap the moved leaf, as the tree walk would find them;
+// the pairs that are new are made in the walk's order, so the pair cache's order is the same.
+void RoomyBroadphase::findPairsByLayer(const btDbvtNode& leaf, const physics::PairSide& side,
+                                       uint32_t meets) {
+    auto* moved = static_cast<btBroadphaseProxy*>(leaf.data);
+    fresh_.clear();
+    forEachLayer(meets, [&](int layer) {
+        const uint32_t seenBefore = meets & ((1u << layer) - 1);
+        for (btBroadphaseProxy* other : byLayer_[size_t(layer)]) {
+            if (other == moved || (uint32_t(other->m_collisionFilterGroup) & seenBefore) != 0 ||
+                !Intersect(bulletLeaf(other).volume, leaf.volume))
+                continue;
+            ++m_newpairs;  // every pair made is counted, so the count stays at the pairs or above
+            if (side.wants(physics::PairSide::of(*other), true) &&
+                !m_paircache->findPair(other, moved))
+                fresh_.push_back(other);
+        }
+    });
+    std::sort(fresh_.begin(), fresh_.end(), walkedBefore);
+    for (btBroadphaseProxy* other : fresh_) m_paircache->addOverlappingPair(other, moved);
 }
 
 // The pairs the filter refuses (most of what a crowd's leaves overlap) are refused here with the

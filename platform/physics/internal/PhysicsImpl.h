@@ -1,6 +1,7 @@
 #pragma once
 // The inside of PhysicsWorld, shared by its source files (registration and stepping, events,
 // queries, debug drawing).
+#include <array>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -101,9 +102,14 @@ class RoomyBroadphase final : public btDbvtBroadphase {
     // new pairs reaches `enough`.
     void findPairs(const btDbvt& tree, const btDbvtNode& leaf, const physics::PairSide& side,
                    uint32_t meets, int enough);
+    bool shortSearchServes(uint32_t meets) const;
+    void findPairsByLayer(const btDbvtNode& leaf, const physics::PairSide& side, uint32_t meets);
 
     std::vector<const btDbvtNode*> walk_;
     int foreignLeaves_ = 0;  // of objects not ours, which pair with anything
+    // Our leaves by each layer of theirs, and the new pairs a search by layer found.
+    std::array<std::vector<btBroadphaseProxy*>, 32> byLayer_;
+    std::vector<btBroadphaseProxy*> fresh_;
     btDbvt solids_;
     std::unordered_map<const btBroadphaseProxy*, btDbvtNode*> solidLeaves_;
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
