@@ -14,6 +14,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
@@ -141,6 +142,32 @@ TEST_F(DeathEffectsTest, RagdollOfEveryLookTakesThePoseAndIsThrownAlongTheHit) {
         world.destroy(dead);
         world.destroy(ragdoll.gameObject());
         world.step(1);
+    }
+}
+
+// Under the shipped physics settings the dead lie on the floor and block no bullet, push no living
+// character and are not watched by sight volumes (each limb inside one was a pair every step).
+TEST_F(DeathEffectsTest, EveryRagdollPartLiesOnTheFloorAndPassesTheLivingAndTheirShots) {
+    platform::LoadContext ctx("Settings/Physics");
+    platform::PhysicsWorld::of(world)->applySettings(*res.readJson("Settings/Physics"), ctx);
+    using platform::Layers;
+    const uint32_t passed =
+        Layers::mask({"Bullet", "EnemyBullet", "Player", "PlayerBody", "Enemy", "Ignore Raycast"})
+            .bits;
+    const uint32_t floor = Layers::mask({"Ground"}).bits;
+    for (const char* look : {"Enemy_Grunt", "Enemy_Scout", "Enemy_Brute", "Player"}) {
+        GameObject* prefab = res.loadPrefab(std::string("Characters/Ragdoll_") + look);
+        ASSERT_NE(prefab, nullptr) << look;
+        int parts = 0;
+        prefab->visit(true, [&](const GameObject& o) {
+            if (!o.getComponent<platform::Collider>()) return true;
+            ++parts;
+            const uint32_t meets = Layers::collidesWith(o.layer());
+            EXPECT_EQ(meets & passed, 0u) << look << " " << o.name();
+            EXPECT_NE(meets & floor, 0u) << look << " " << o.name();
+            return true;
+        });
+        EXPECT_GE(parts, 10) << look;
     }
 }
 
