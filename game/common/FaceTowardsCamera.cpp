@@ -54,8 +54,11 @@ void FaceTowardsCamera::turnTowards(const platform::Transform& camera) {
     if (std::memcmp(&now, &_lastView, sizeof(View)) == 0) return;
     _lastView = now;
     if (glm::length(now.away) < 1e-5f) return;
-    self.setRotation(platform::lookRotation(glm::normalize(now.away), now.up));
-    _lastView.local = self.localRotation();
+    // As setRotation would, with the parent's rotation already at hand.
+    const platform::Quat turn = platform::lookRotation(glm::normalize(now.away), now.up);
+    _lastView.local =
+        parent ? platform::quatMul(platform::inverse(now.parentRotation), turn) : turn;
+    self.setLocalRotation(_lastView.local);
 }
 
 }  // namespace Vantorel

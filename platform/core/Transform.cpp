@@ -22,12 +22,16 @@ const TypeInfo& Transform::type() {
     return info;
 }
 
+// A child's version includes its parent's, so a walk only has to reach the children read since
+// the last one: an enemy that moves every frame, whose parts nobody reads, touches no child.
 void Transform::markDirty() {
     ++ownVersion_;
     noteSceneEdit();
     if (dirty_) return;  // descendants are already dirty
     dirty_ = true;
+    if (childrenDirty_) return;
     for (Transform* c : children_) c->markDirty();
+    childrenDirty_ = true;
 }
 
 // A transform that is dirty already has dirty descendants, whose versions include its own: a
@@ -59,6 +63,7 @@ const Mat4& Transform::localToWorldMatrix() const {
         const Mat4 local = trs(localPosition_, localRotation_, localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
+        if (parent_) parent_->childrenDirty_ = false;
     }
     return world_;
 }
@@ -67,8 +72,15 @@ Mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
+// Asked of a transform whose matrix is stale, the position is worked out from the parent's
+// matrix, summed in the order the matrix product sums its last column, so it is the same to the
+// bit; the transform stays stale, and the next move of its parent need not reach it.
 Vec3 Transform::position() const {
-    return Vec3(localToWorldMatrix()[3]);
+    if (!dirty_) return Vec3(world_[3]);
+    if (!parent_) return localPosition_;
+    const Mat4& m = parent_->localToWorldMatrix();
+    const Vec3 p = localPosition_;
+    return Vec3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.0f);
 }
 
 void Transform::setPosition(Vec3 p) {

@@ -81,6 +81,8 @@ class Transform final : public Component {
     Transform* parent_ = nullptr;
     uint64_t ownVersion_ = 0;
     mutable bool dirty_ = true;
+    // Every child is dirty too: set by a walk down, cleared when a child's matrix is worked out.
+    mutable bool childrenDirty_ = false;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
+
 #include "TestComponents.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
@@ -172,6 +176,69 @@ TEST_F(WorldTest, SetsOnAMovedChainReachEveryTransformBelow) {
         const Vec3 p = hand.position();
         EXPECT_NEAR(glm::length(p - c.hand), 0, 1e-5f) << c.set->gameObject().name();
     }
+}
+
+// A transform read only for its position stays stale, and a move skips the children known stale:
+// whatever was read before a move, what is read after it is the matrix product of the locals,
+// to the bit (the position too, though worked out without the transform's own matrix).
+TEST_F(WorldTest, ReadsAfterMovesAreTheProductOfTheLocalsWhateverWasReadBefore) {
+    std::map<std::string, Transform*> t;
+    const auto make = [&](const std::string& name, Transform* parent, Vec3 p, Vec3 e, Vec3 s) {
+        Transform& made = world.createObject(name, parent).transform();
+        made.setLocalPosition(p);
+        made.setLocalEulerAngles(e);
+        made.setLocalScale(s);
+        t[name] = &made;
+    };
+    make("Root", nullptr, {1.7f, -0.3f, 2.9f}, {31, -57, 12}, {1.3f, 0.7f, 2.1f});
+    make("Mid", t["Root"], {-0.61f, 3.3f, 0.17f}, {-8, 143, 77}, {0.9f, 1.1f, 0.6f});
+    make("Leaf", t["Mid"], {2.23f, -1.9f, 0.41f}, {66, 5, -29}, {1.7f, 0.3f, 1.9f});
+    make("Side", t["Mid"], {-3.1f, 0.07f, 1.13f}, {-71, -3, 88}, {0.4f, 1.6f, 1.2f});
+    const std::function<Mat4(const Transform&)> product = [&](const Transform& x) {
+        const Mat4 local = trs(x.localPosition(), x.localRotation(), x.localScale());
+        return x.parent() ? product(*x.parent()) * local : local;
+    };
+    enum class Read { Nothing, Position, Matrix };
+    struct Step {
+        const char* read;  // read first, as `how`
+        Read how;
+        const char* moved;  // turned and shifted ("" for none)
+        const char* look;
+    };
+    const auto run = [&](std::initializer_list<Step> steps) {
+        for (const Step& step : steps) {
+            if (step.how == Read::Position) (void)t[step.read]->position();
+            if (step.how == Read::Matrix) (void)t[step.read]->localToWorldMatrix();
+            Transform& look = *t[step.look];
+            const uint64_t version = look.version();
+            if (*step.moved) {
+                Transform& m = *t[step.moved];
+                m.setLocalRotation(quatMul(m.localRotation(), euler({13, 27, -41})));
+                m.setLocalPosition(m.localPosition() + Vec3(0.37f, -1.3f, 2.9f));
+                EXPECT_NE(look.version(), version) << step.moved << " moved " << step.look;
+            }
+            const Mat4 expected = product(look);
+            const Vec3 at = look.position();
+            EXPECT_EQ(0, std::memcmp(&at, &expected[3], sizeof at))
+                << step.read << "/" << step.moved;
+            const Mat4 m = look.localToWorldMatrix();
+            EXPECT_EQ(0, std::memcmp(&m, &expected, sizeof m)) << step.read << "/" << step.moved;
+        }
+    };
+    run({{"", Read::Nothing, "", "Leaf"},
+         {"Leaf", Read::Matrix, "Root", "Leaf"},
+         {"Side", Read::Matrix, "Mid", "Leaf"},
+         {"", Read::Nothing, "Mid", "Side"},
+         {"Mid", Read::Matrix, "Mid", "Leaf"},
+         {"Leaf", Read::Position, "Root", "Leaf"},
+         {"Leaf", Read::Matrix, "Leaf", "Leaf"},
+         {"Root", Read::Matrix, "Root", "Side"}});
+    t["Side"]->setParent(t["Leaf"], true);
+    run({{"Side", Read::Matrix, "Mid", "Side"}, {"Leaf", Read::Position, "Root", "Side"}});
+    make("New", t["Mid"], {0.3f, 0.9f, -2.7f}, {12, 34, 56}, {2, 1, 1});
+    run({{"New", Read::Matrix, "Mid", "New"},
+         {"New", Read::Position, "Root", "New"},
+         {"Mid", Read::Matrix, "Mid", "Leaf"}});
 }
 
 TEST_F(WorldTest, FindByNamePathAndTag) {
