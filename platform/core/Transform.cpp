@@ -63,13 +63,20 @@ const Mat4& Transform::localToWorldMatrix() const {
         const Mat4 local = trs(localPosition_, localRotation_, localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
+        inverseFresh_ = false;
         if (parent_) parent_->childrenDirty_ = false;
     }
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+// Kept while the matrix stands: a crowd placed under a still level asks the level's every frame.
+const Mat4& Transform::worldToLocalMatrix() const {
+    const Mat4& world = localToWorldMatrix();
+    if (!inverseFresh_) {
+        inverse_ = glm::inverse(world);
+        inverseFresh_ = true;
+    }
+    return inverse_;
 }
 
 // Asked of a transform whose matrix is stale, the position is worked out from the parent's

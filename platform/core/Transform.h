@@ -36,7 +36,7 @@ class Transform final : public Component {
     Vec3 up() const { return platform::rotate(rotation(), {0, 1, 0}); }
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    const Mat4& worldToLocalMatrix() const;
     Vec3 transformPoint(Vec3 p) const;
     Vec3 inverseTransformPoint(Vec3 p) const;
     Vec3 transformDirection(Vec3 d) const;  // rotation only
@@ -85,6 +85,8 @@ class Transform final : public Component {
     mutable bool childrenDirty_ = false;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
+    mutable bool inverseFresh_ = false;  // inverse_ is world_'s
+    mutable Mat4 inverse_{1.0f};
 };
 
 inline uint64_t Transform::version() const {

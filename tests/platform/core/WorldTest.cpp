@@ -180,7 +180,8 @@ TEST_F(WorldTest, SetsOnAMovedChainReachEveryTransformBelow) {
 
 // A transform read only for its position stays stale, and a move skips the children known stale:
 // whatever was read before a move, what is read after it is the matrix product of the locals,
-// to the bit (the position too, though worked out without the transform's own matrix).
+// and its inverse, to the bit (the position too, though worked out without the transform's own
+// matrix, and the inverse though kept).
 TEST_F(WorldTest, ReadsAfterMovesAreTheProductOfTheLocalsWhateverWasReadBefore) {
     std::map<std::string, Transform*> t;
     const auto make = [&](const std::string& name, Transform* parent, Vec3 p, Vec3 e, Vec3 s) {
@@ -198,7 +199,7 @@ TEST_F(WorldTest, ReadsAfterMovesAreTheProductOfTheLocalsWhateverWasReadBefore) 
         const Mat4 local = trs(x.localPosition(), x.localRotation(), x.localScale());
         return x.parent() ? product(*x.parent()) * local : local;
     };
-    enum class Read { Nothing, Position, Matrix };
+    enum class Read { Nothing, Position, Matrix, Inverse };
     struct Step {
         const char* read;  // read first, as `how`
         Read how;
@@ -209,6 +210,7 @@ TEST_F(WorldTest, ReadsAfterMovesAreTheProductOfTheLocalsWhateverWasReadBefore) 
         for (const Step& step : steps) {
             if (step.how == Read::Position) (void)t[step.read]->position();
             if (step.how == Read::Matrix) (void)t[step.read]->localToWorldMatrix();
+            if (step.how == Read::Inverse) (void)t[step.read]->worldToLocalMatrix();
             Transform& look = *t[step.look];
             const uint64_t version = look.version();
             if (*step.moved) {
@@ -223,6 +225,10 @@ TEST_F(WorldTest, ReadsAfterMovesAreTheProductOfTheLocalsWhateverWasReadBefore) 
                 << step.read << "/" << step.moved;
             const Mat4 m = look.localToWorldMatrix();
             EXPECT_EQ(0, std::memcmp(&m, &expected, sizeof m)) << step.read << "/" << step.moved;
+            const Mat4 inverse = look.worldToLocalMatrix(),
+                       expectedInverse = glm::inverse(expected);
+            EXPECT_EQ(0, std::memcmp(&inverse, &expectedInverse, sizeof inverse))
+                << step.read << "/" << step.moved;
         }
     };
     run({{"", Read::Nothing, "", "Leaf"},
@@ -232,9 +238,14 @@ TEST_F(WorldTest, ReadsAfterMovesAreTheProductOfTheLocalsWhateverWasReadBefore) 
          {"Mid", Read::Matrix, "Mid", "Leaf"},
          {"Leaf", Read::Position, "Root", "Leaf"},
          {"Leaf", Read::Matrix, "Leaf", "Leaf"},
-         {"Root", Read::Matrix, "Root", "Side"}});
+         {"Root", Read::Matrix, "Root", "Side"},
+         {"Mid", Read::Inverse, "Root", "Mid"},
+         {"Leaf", Read::Inverse, "Mid", "Leaf"},
+         {"Leaf", Read::Inverse, "Leaf", "Leaf"}});
     t["Side"]->setParent(t["Leaf"], true);
-    run({{"Side", Read::Matrix, "Mid", "Side"}, {"Leaf", Read::Position, "Root", "Side"}});
+    run({{"Side", Read::Matrix, "Mid", "Side"},
+         {"Leaf", Read::Position, "Root", "Side"},
+         {"Side", Read::Inverse, "Side", "Side"}});
     make("New", t["Mid"], {0.3f, 0.9f, -2.7f}, {12, 34, 56}, {2, 1, 1});
     run({{"New", Read::Matrix, "Mid", "New"},
          {"New", Read::Position, "Root", "New"},
