@@ -169,6 +169,10 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
     if (!moved) return;
     const auto side = physics::PairSide::of(*proxy);
     const uint32_t meets = physics::layersMeeting(side.layers);
+    if (shortSearchServes(meets)) {
+        findPairsByLayer(bulletLeaf(proxy), side, meets);
+        return;
+    }
     // A leaf that pairs with nothing (a body whose own shape holds no collider, with no object
     // not ours about) only counts its overlaps for the step's clean-up pass, which looks at that
     // many pairs but never more than there are. Pairs made later are counted too, so once the
@@ -176,10 +180,6 @@ void RoomyBroadphase::updateLeaf(btBroadphaseProxy* proxy, const btVector3& low,
     const bool pairsWithNothing = side.known && side.layers == 0 && foreignLeaves_ == 0;
     const int enough =
         pairsWithNothing ? m_paircache->getNumOverlappingPairs() : std::numeric_limits<int>::max();
-    if (shortSearchServes(meets)) {
-        findPairsByLayer(bulletLeaf(proxy), side, meets);
-        return;
-    }
     findPairs(m_sets[1], bulletLeaf(proxy), side, meets, enough);
     findPairs(m_sets[0], bulletLeaf(proxy), side, meets, enough);
 }
